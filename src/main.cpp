@@ -1,0 +1,32 @@
+#include "shell/ShutdownSignals.h"
+#include "shell/TLoadForm1.h"
+#include "shell/TLumview1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setApplicationName(QStringLiteral("Lumora"));
+    QApplication::setApplicationDisplayName(QString());
+
+    auto *splash = new TLoadForm1;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    TLumview1 mainWindow;
+    QStringList files = QApplication::arguments();
+    files.removeFirst();
+    mainWindow.setCommandLineFiles(files);
+    mainWindow.setSplash(splash);
+
+    ShutdownSignals shutdown;
+    QObject::connect(&shutdown, &ShutdownSignals::shutdownRequested, &mainWindow, &TLumview1::FileExitItem1Click);
+
+    mainWindow.show();
+    const int rc = QApplication::exec();
+    QApplication::restoreOverrideCursor();
+    return rc;
+}

@@ -1,0 +1,72 @@
+#include "Globals.h"
+
+TGlobals &Globals()
+{
+    static TGlobals instance;
+    return instance;
+}
+
+void TGlobals::SetStartingValues()
+{
+    AppFolder.clear();
+    TempFolder.clear();
+    AppTitle = QStringLiteral("Lumora 7.9");
+    CurrentFile.clear();
+    ConfMode.clear();
+    StopRequested = false;
+
+    FindRunning = false;
+    OrganizeRunning = false;
+    LoadOrganizerRunning = false;
+    AlbumPrintRunning = false;
+    OrganizerPrintRunning = false;
+    SortPrintRunning = false;
+    FindPattern.clear();
+
+    GetURLOpen = OrganizerOpen = SlideEditorOpen = EMailOpen = DistributeOpen = HelpOpen = false;
+    ThumbsOutdated = true;
+    ThumbsLoading = false;
+    ThumbsReload = false;
+    ThumbFolder.clear();
+    ThumbFilter.clear();
+    ThumbMode.clear();
+    EMailMode.clear();
+    DistributeMode.clear();
+    PrintFile.clear();
+    PrintCount = 0;
+    PrintFirstShow = false;
+    HelpPage.clear();
+    TipsMode = 80;
+    CdAudio = false;
+    FromInternet = false;
+    OrganizerAutoAdd = SlideShowAutoAdd = DistributeAutoAdd = false;
+    PlayListRunning = false;
+
+    MaximizeWindows = false;
+    TwainNewWindow = false;
+    ShowImageToolbar = true;
+}
+
+void TGlobals::SetDefaultOptions()
+{
+    ThumbHeight = 2.2;
+    ThumbWidth = 2.2;
+    ThumbBits = 8;
+    HelpLeft = 500;
+    HelpTop = 100;
+    HelpHeight = 400;
+    HelpWidth = 600;
+    JpegQuality = 9;
+    PlayerVolume = -600;
+    TextFontSize = 10;
+    TextFontColor = 0x800000;
+    FromAddress.clear();
+    for (QString &to : ToAddresses)
+        to.clear();
+    TextFontName = QStringLiteral("Arial");
+    BoldText = false;
+    GridLines = false;
+    ShowSource = false;
+    CaptureNoMinimize = false;
+    ShowStartTips = false;
+}

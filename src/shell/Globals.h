@@ -1,0 +1,105 @@
+#pragma once
+// The shared application state: one object, reached through Globals(), that
+// windows, dialogs and worker threads use to hand each other the current file,
+// the settings, modes and results. It holds values only.
+//
+// Threads: the worker threads read and write the std::atomic fields below
+// (busy flags and StopRequested) without locks. Every other field belongs to
+// the user-interface thread.
+
+#include "ColorScheme.h"
+
+#include <QString>
+#include <array>
+#include <atomic>
+
+class TGlobals
+{
+public:
+    // --- paths and identity ---------------------------------------------
+    QString AppFolder;  // no trailing separator
+    QString TempFolder; // AppFolder + "/Temp/", with trailing separator
+    QString AppTitle;
+    QString CurrentFile;
+    QString ConfMode; // "C" colours page, "O" options page
+    std::atomic<bool> StopRequested{false};
+
+    // --- colour scheme (Colors.Ini) ----------------------------------------
+    TColorScheme Colors;
+
+    // --- options (Options.INI, apart from the main window's own lines) -----
+    double ThumbHeight = 2.2; // centimetres
+    double ThumbWidth = 2.2;
+    int ThumbBits = 8;
+    int HelpLeft = 500;
+    int HelpTop = 100;
+    int HelpHeight = 400;
+    int HelpWidth = 600;
+    int JpegQuality = 9;
+    int PlayerVolume = -600;
+    int TextFontSize = 10;
+    int TextFontColor = 0x800000; // navy
+    QString FromAddress;
+    std::array<QString, 10> ToAddresses;
+    QString TextFontName = QStringLiteral("Arial");
+    bool BoldText = false;
+    bool GridLines = false;
+    bool ShowSource = false;
+    bool MaximizeWindows = false;
+    bool TwainNewWindow = false;
+    bool ShowImageToolbar = true;
+    bool CaptureNoMinimize = false;
+    bool ShowStartTips = false;
+
+    // --- busy flags of worker threads ----------------------------------------
+    std::atomic<bool> FindRunning{false};
+    std::atomic<bool> OrganizeRunning{false};
+    std::atomic<bool> LoadOrganizerRunning{false};
+    std::atomic<bool> AlbumPrintRunning{false};
+    std::atomic<bool> OrganizerPrintRunning{false};
+    std::atomic<bool> SortPrintRunning{false};
+    QString FindPattern;
+
+    // --- window-open flags and modes -----------------------------------------
+    bool GetURLOpen = false;
+    bool OrganizerOpen = false;
+    bool SlideEditorOpen = false;
+    bool EMailOpen = false;
+    bool DistributeOpen = false;
+    bool HelpOpen = false;
+    bool ThumbsOutdated = true;
+    std::atomic<bool> ThumbsLoading{false};
+    std::atomic<bool> ThumbsReload{false};
+    QString ThumbFolder;
+    QString ThumbFilter;
+    QString ThumbMode;
+    QString EMailMode;
+    QString DistributeMode;
+    QString PrintFile;
+    int PrintCount = 0;
+    bool PrintFirstShow = false;
+    QString HelpPage;
+    qint16 TipsMode = 80;
+    bool CdAudio = false;
+    bool FromInternet = false;
+    bool OrganizerAutoAdd = false;
+    bool SlideShowAutoAdd = false;
+    bool DistributeAutoAdd = false;
+    bool PlayListRunning = false;
+
+    // Puts every field back to its starting value (the main window's
+    // InitVariables calls this before the saved settings are read).
+    void SetStartingValues();
+    // The colour table's defaults.
+    void SetDefaultColors() { Colors = TColorScheme(); }
+    // The option table's defaults for the fields held here.
+    void SetDefaultOptions();
+
+    bool AnyWorkerBusy() const
+    {
+        return FindRunning || OrganizeRunning || LoadOrganizerRunning || SortPrintRunning || AlbumPrintRunning ||
+               OrganizerPrintRunning;
+    }
+};
+
+TGlobals &Globals();

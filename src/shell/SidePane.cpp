@@ -1,0 +1,126 @@
+#include "SidePane.h"
+
+#include "FileCatalog.h"
+#include "FolderList.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *makePage(const char *name)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    return page;
+}
+
+} // namespace
+
+QPushButton *TSidePane::button(QWidget *page, const char *name, const char *caption, const char *hint)
+{
+    auto *b = new QPushButton(QString::fromLatin1(caption), page);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(QString::fromLatin1(hint));
+    b->setEnabled(false); // enabled by the main window once its command is wired
+    return b;
+}
+
+TSidePane::TSidePane(QWidget *parent) : QTabWidget(parent)
+{
+    setObjectName(QStringLiteral("PageControl1"));
+    setMinimumWidth(0);
+
+    // --- Find and Open ------------------------------------------------------
+    TabSheet1 = makePage("TabSheet1");
+    PTxShList1 = new TFolderList(TabSheet1);
+    CMBFILTER = new QComboBox(TabSheet1);
+    CMBFILTER->setObjectName(QStringLiteral("CMBFILTER"));
+    CMBFILTER->setEditable(true);
+    CMBFILTER->setInsertPolicy(QComboBox::NoInsert);
+    auto *l1 = new QVBoxLayout(TabSheet1);
+    l1->setContentsMargins(4, 4, 4, 4);
+    l1->addWidget(PTxShList1, 1);
+    l1->addWidget(CMBFILTER);
+    addTab(TabSheet1, QStringLiteral("Find and Open"));
+
+    // --- Organize -------------------------------------------------------------
+    TabSheet2 = makePage("TabSheet2");
+    CMBORGNZ = new QComboBox(TabSheet2);
+    CMBORGNZ->setObjectName(QStringLiteral("CMBORGNZ"));
+    TreeView1 = new QTreeView(TabSheet2);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    Label1 = new QLabel(TabSheet2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    OrgGoBtn = button(TabSheet2, "OrgGoBtn", "Go", "Organize Entire Disk");
+    OrgThumbBtn = button(TabSheet2, "OrgThumbBtn", "Thumbs", "View ThumbNails of the List");
+    OrgHelpBtn = button(TabSheet2, "OrgHelpBtn", "Help", "Help with Organizing");
+    auto *row2 = new QHBoxLayout;
+    row2->addWidget(OrgGoBtn);
+    row2->addWidget(OrgThumbBtn);
+    row2->addWidget(OrgHelpBtn);
+    auto *l2 = new QVBoxLayout(TabSheet2);
+    l2->setContentsMargins(4, 4, 4, 4);
+    l2->addWidget(CMBORGNZ);
+    l2->addLayout(row2);
+    l2->addWidget(TreeView1, 1);
+    l2->addWidget(Label1);
+    addTab(TabSheet2, QStringLiteral("Organize"));
+
+    // --- Play Lists -------------------------------------------------------------
+    TabSheet3 = makePage("TabSheet3");
+    TreeView2 = new QTreeWidget(TabSheet3);
+    TreeView2->setObjectName(QStringLiteral("TreeView2"));
+    TreeView2->setHeaderHidden(true);
+    Label10 = new QLabel(TabSheet3);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    TbNewListBtn = button(TabSheet3, "TbNewListBtn", "New", "Create Albums and Play Lists");
+    TbBrowse = button(TabSheet3, "TbBrowse", "Browse", "View Photo Album using ThumbNails");
+    TORSdeShwBtn = button(TabSheet3, "TORSdeShwBtn", "Play", "Show Slide Show when playing Music.");
+    TRefreshBtn = button(TabSheet3, "TRefreshBtn", "Refresh", "Refresh File Organizer");
+    auto *row3 = new QHBoxLayout;
+    row3->addWidget(TbNewListBtn);
+    row3->addWidget(TbBrowse);
+    row3->addWidget(TORSdeShwBtn);
+    row3->addWidget(TRefreshBtn);
+    auto *l3 = new QVBoxLayout(TabSheet3);
+    l3->setContentsMargins(4, 4, 4, 4);
+    l3->addLayout(row3);
+    l3->addWidget(Label10);
+    l3->addWidget(TreeView2, 1);
+    addTab(TabSheet3, QStringLiteral("Play Lists"));
+
+    // --- History ------------------------------------------------------------------
+    TabSheet4 = makePage("TabSheet4");
+    TreeView3 = new QTreeWidget(TabSheet4);
+    TreeView3->setObjectName(QStringLiteral("TreeView3"));
+    TreeView3->setHeaderHidden(true);
+    Label11 = new QLabel(TabSheet4);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    HistDelBtn = button(TabSheet4, "HistDelBtn", "Delete", "Delete Highlighted Viewing History");
+    HistClrBtn = button(TabSheet4, "HistClrBtn", "Clear", "Clear Viewing History");
+    auto *row4 = new QHBoxLayout;
+    row4->addWidget(HistDelBtn);
+    row4->addWidget(HistClrBtn);
+    auto *l4 = new QVBoxLayout(TabSheet4);
+    l4->setContentsMargins(4, 4, 4, 4);
+    l4->addLayout(row4);
+    l4->addWidget(Label11);
+    l4->addWidget(TreeView3, 1);
+    addTab(TabSheet4, QStringLiteral("History"));
+}
+
+void TSidePane::fillKinds(const TFileCatalog &catalog)
+{
+    for (QComboBox *box : {CMBFILTER, CMBORGNZ}) {
+        box->clear();
+        for (const QString &caption : catalog.KindCaptions)
+            box->addItem(caption);
+    }
+}

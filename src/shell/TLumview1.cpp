@@ -1,0 +1,471 @@
+#include "TLumview1.h"
+
+#include "AppPaths.h"
+#include "FileUtils.h"
+#include "FolderList.h"
+#include "Globals.h"
+#include "SchemeStyle.h"
+#include "SidePane.h"
+#include "TLoadForm1.h"
+#include "TSetConf1.h"
+#include "TextLines.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("TLumview1"));
+    setWindowTitle(QStringLiteral("Lumora 7.9"));
+    Starting = true;
+    buildFrame();
+    bindCommands();
+    CreateDialogs();
+    // Escape anywhere in this window raises the stop flag, whichever control
+    // has the keyboard.
+    qApp->installEventFilter(this);
+}
+
+TLumview1::~TLumview1()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TLumview1::buildFrame()
+{
+    buildMainMenu(menuBar(), Commands);
+    auto *toolbar = new QToolBar(this);
+    buildMainToolbar(toolbar, Commands);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    TCMBWIN = Commands.TCMBWIN;
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    PageControl1 = new TSidePane(Splitter1);
+
+    auto *right = new QWidget(Splitter1);
+    right->setObjectName(QStringLiteral("ClientPanel"));
+    AdvOfficeMDITabSet1 = new QTabBar(right);
+    AdvOfficeMDITabSet1->setObjectName(QStringLiteral("AdvOfficeMDITabSet1"));
+    AdvOfficeMDITabSet1->setDocumentMode(true);
+    AdvOfficeMDITabSet1->setExpanding(false);
+    MDIClient = new QMdiArea(right);
+    MDIClient->setObjectName(QStringLiteral("MDIClient"));
+    auto *rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(0);
+    rl->addWidget(AdvOfficeMDITabSet1);
+    rl->addWidget(MDIClient, 1);
+    Splitter1->addWidget(PageControl1);
+    Splitter1->addWidget(right);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({PaneWidth, 550});
+    setCentralWidget(Splitter1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+    for (int i = 0; i < 5; ++i) {
+        auto *panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setMinimumWidth(60);
+        StatusPanels[static_cast<size_t>(i)] = panel;
+        StatusBar1->addPermanentWidget(panel, i == 0 ? 1 : 0);
+    }
+    setStatusBar(StatusBar1);
+
+    // Lists the program keeps without showing them.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto hiddenList = [this](const char *name) {
+        auto *list = new QListWidget(this);
+        list->setObjectName(QString::fromLatin1(name));
+        list->hide();
+        return list;
+    };
+    ListBox2 = hiddenList("ListBox2");
+    ListBox3 = hiddenList("ListBox3");
+    ListBox4 = hiddenList("ListBox4");
+    ListBox5 = hiddenList("ListBox5");
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TLumview1::Timer1Timer);
+
+    connect(PageControl1->CMBFILTER, qOverload<int>(&QComboBox::activated), this, &TLumview1::CMBFILTERClick);
+}
+
+void TLumview1::bind(const QString &name, void (TLumview1::*handler)())
+{
+    if (QAction *a = Commands.actions.value(name)) {
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, handler);
+    }
+    if (QToolButton *b = Commands.buttons.value(name)) {
+        b->setEnabled(true);
+        connect(b, &QToolButton::clicked, this, handler);
+    }
+}
+
+void TLumview1::bindCommands()
+{
+    bind(QStringLiteral("FileExitItem1"), &TLumview1::FileExitItem1Click);
+    bind(QStringLiteral("SetColorsItem1"), &TLumview1::SetColorsClick);
+    bind(QStringLiteral("TColorBtn"), &TLumview1::SetColorsClick);
+    bind(QStringLiteral("SetOptionsItem1"), &TLumview1::SetOptionsClick);
+    bind(QStringLiteral("TPrgOptBtn"), &TLumview1::SetOptionsClick);
+
+    for (const char *name : {"WindowCascadeItem1", "WindowTileHorzItem1", "WindowTileVertItem1",
+                             "WindowMinimizeItem1", "WindowArrangeItem1"}) {
+        QAction *a = Commands.actions.value(QString::fromLatin1(name));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, name] { windowCommand(QString::fromLatin1(name)); });
+    }
+    // The platform's list of child windows below the window commands.
+    QMenu *windowMenu = Commands.menus.value(QStringLiteral("Window1"));
+    connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] {
+        for (QAction *a : windowMenu->actions())
+            if (a->property("childWindow").isValid())
+                windowMenu->removeAction(a), a->deleteLater();
+        for (QMdiSubWindow *w : MDIClient->subWindowList()) {
+            QAction *a = windowMenu->addAction(w->windowTitle());
+            a->setProperty("childWindow", true);
+            a->setCheckable(true);
+            a->setChecked(w == MDIClient->activeSubWindow());
+            connect(a, &QAction::triggered, MDIClient, [this, w] { MDIClient->setActiveSubWindow(w); });
+        }
+    });
+}
+
+void TLumview1::windowCommand(const QString &name)
+{
+    const QList<QMdiSubWindow *> windows = MDIClient->subWindowList();
+    if (name == QLatin1String("WindowCascadeItem1")) {
+        MDIClient->cascadeSubWindows();
+    } else if (name == QLatin1String("WindowMinimizeItem1")) {
+        for (QMdiSubWindow *w : windows)
+            w->showMinimized();
+    } else if (name == QLatin1String("WindowArrangeItem1")) {
+        // Line the minimized windows up along the bottom edge.
+        int x = 0;
+        for (QMdiSubWindow *w : windows) {
+            if (!w->isMinimized())
+                continue;
+            w->move(x, MDIClient->viewport()->height() - w->height());
+            x += w->width();
+        }
+    } else if (!windows.isEmpty()) {
+        // Tile horizontally: windows stacked one above the other, full width;
+        // vertically: side by side, full height.
+        const bool horizontal = name == QLatin1String("WindowTileHorzItem1");
+        const QRect area = MDIClient->viewport()->rect();
+        const int n = static_cast<int>(windows.size());
+        for (int i = 0; i < n; ++i) {
+            QMdiSubWindow *w = windows[i];
+            w->showNormal();
+            if (horizontal)
+                w->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+            else
+                w->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+        }
+    }
+}
+
+void TLumview1::CreateDialogs()
+{
+    // The dialogs that live for the whole run are created once, in this
+    // order: TAddShape1, TAddText1, TEMailCfg1, TFindFile1, TGetURL1,
+    // TMailAddr1, TAbout1, TProperties1, TSetFolder1, TSetConf1, TNewImage1,
+    // TCopyImg1, TReSize1, TNewValue1, TSLSRun1, TORPrint1, TBkUpRest1,
+    // TPrintFile1, THTMLFm1, TQuikTips1, TAddEffect1, TADDBlur1, TAddUnShrp1,
+    // TFindText1, TImagPrmpt1, TAddPostrz1, TAddLens1, TMergePic1, TMorph1,
+    // TPassPrmpt1, TQuikShow1. Each is created here in its place once it is
+    // part of the program.
+    SetConf1 = new TSetConf1(this);
+    connect(SetConf1, &TSetConf1::colorsApplied, this, &TLumview1::ApplyMainColors);
+    // The help window is not part of the program yet.
+    if (auto *help = SetConf1->findChild<QWidget *>(QStringLiteral("HelpBtn")))
+        help->setEnabled(false);
+}
+
+QString TLumview1::OptionsPath() const
+{
+    return Globals().AppFolder + QStringLiteral("/Options.INI");
+}
+
+void TLumview1::InitVariables()
+{
+    TGlobals &g = Globals();
+    const QString appFolder = g.AppFolder;
+    g.SetStartingValues();
+    g.AppFolder = appFolder;
+    g.TempFolder = appFolder + QStringLiteral("/Temp/");
+    static_cast<TMainState &>(*this) = TMainState();
+    LastFolder = appFolder;
+    FilterPattern.clear();
+    PaneWidth = 250;
+    FindMask = QStringLiteral("*.JPG");
+    PageControl1->fillKinds(Catalog);
+    setWindowTitle(g.AppTitle);
+}
+
+void TLumview1::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TLumview1::FormShow()
+{
+    TGlobals &g = Globals();
+    // 1-2: titles and the application folder.
+    CaptionBase = QStringLiteral(" Lumora 7.9 ");
+    g.AppTitle = QStringLiteral("Lumora 7.9");
+    g.AppFolder = AppPaths::resolveAppFolder();
+    QDir().mkpath(g.AppFolder);
+
+    // 3-4: tables, starting values and defaults; default placement.
+    InitVariables();
+    g.SetDefaultColors();
+    g.SetDefaultOptions();
+    move(MainLeft, MainTop);
+    resize(MainWidth, MainHeight);
+
+    // 5: settings; a missing or damaged file is rewritten with what is in force.
+    if (GetPath(OptionsPath(), *this, g).isEmpty())
+        MakePath(OptionsPath(), *this, g);
+
+    // 6-7: sub-folders and the scratch folder.
+    for (const QString &name : AppPaths::subFolders()) {
+        const QString path = g.AppFolder + QLatin1Char('/') + name;
+        if (!QFileInfo(path).isDir())
+            QDir(g.AppFolder).mkdir(name);
+    }
+    g.TempFolder = g.AppFolder + QStringLiteral("/Temp/");
+
+    // 8: the folder list's filter and folder.
+    ApplyFilterIndex(FilterIndex);
+    PageControl1->PTxShList1->setFolder(LastFolder);
+
+    // 9: colours.
+    LoadColors(g.AppFolder + QStringLiteral("/Colors.Ini"), g.Colors);
+    ApplyMainColors();
+
+    // 10-11: current file, quick folder list.
+    g.CurrentFile = StartFile;
+    LoadFolderList();
+
+    // 12: saved placement, never off the top or left edge.
+    MainLeft = std::max(0, MainLeft);
+    MainTop = std::max(0, MainTop);
+    move(MainLeft, MainTop);
+    resize(MainWidth, MainHeight);
+
+    // 13: play lists and history pages are filled by their own parts.
+    // 14: status panels.
+    StatusPanels[3]->setFixedWidth(250);
+    StatusPanels[4]->setFixedWidth(150);
+    Timer1->start();
+    Timer1Timer();
+
+    // 15: scanner and camera sources.
+    ListBox4->clear();
+
+    // 16: the file shown last; the welcome page follows the program folder.
+    if (!StartFile.trimmed().isEmpty()) {
+        const qsizetype sep = std::max(StartFile.lastIndexOf(QLatin1Char('/')), StartFile.lastIndexOf(QLatin1Char('\\')));
+        if (sep >= 0 && StartFile.mid(sep + 1) == QLatin1String("Welcome.htm"))
+            StartFile = g.AppFolder + QStringLiteral("/Help/Welcome.htm");
+        OpenFileWindow(StartFile);
+    }
+    // 17: command-line files, in order.
+    for (const QString &file : m_commandLineFiles)
+        OpenFileWindow(file);
+
+    // 18-19.
+    PageControl1->setCurrentWidget(PageControl1->TabSheet1);
+    QApplication::restoreOverrideCursor();
+    unsetCursor();
+    PageControl1->PTxShList1->unsetCursor();
+    Starting = false;
+    ListBox3->clear();
+
+    // 20: the splash goes.
+    if (m_splash) {
+        m_splash->hide();
+        m_splash->deleteLater();
+    }
+}
+
+void TLumview1::ApplyFilterIndex(int index)
+{
+    FilterPattern = Catalog.PatternAt(index);
+    PageControl1->CMBFILTER->setCurrentIndex(index >= 0 && index < TFileCatalog::KindCount ? index : -1);
+    const QStringList masks = index >= 0 && index < TFileCatalog::KindCount ? Catalog.MasksFor(index) : QStringList();
+    PageControl1->PTxShList1->setWildcards(FilterPattern, masks);
+}
+
+void TLumview1::CMBFILTERClick(int index)
+{
+    ApplyFilterIndex(index);
+    Globals().ThumbsOutdated = true;
+    FilterIndex = index;
+}
+
+void TLumview1::ApplyMainColors()
+{
+    applyScheme(this, {SchemeRow::Main, SchemeRow::Toolbar, SchemeRow::List, SchemeRow::Button, SchemeRow::HotKey});
+}
+
+void TLumview1::OpenFileWindow(const QString &path)
+{
+    // The child windows that show files are not part of the program yet:
+    // the file is recorded and left unopened.
+    const QString ext = TFileCatalog::UpperExtension(path);
+    if (ext.trimmed().isEmpty())
+        return;
+    Globals().CurrentFile = path;
+    DeferredFiles << path;
+}
+
+bool TLumview1::LoadFolderList()
+{
+    ListBox2->clear();
+    QStringList lines;
+    if (!readTextLines(Globals().AppFolder + QStringLiteral("/FldrList.Ini"), lines))
+        return false;
+    ListBox2->addItems(lines);
+    return true;
+}
+
+void TLumview1::SetStatusText(int panel, const QString &text)
+{
+    StatusPanels[static_cast<size_t>(panel)]->setText(text);
+}
+
+QString TLumview1::StatusText(int panel) const
+{
+    return StatusPanels[static_cast<size_t>(panel)]->text();
+}
+
+void TLumview1::Timer1Timer()
+{
+    SetStatusText(4, QStringLiteral("         ") +
+                         QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+}
+
+void TLumview1::RecordPlacement()
+{
+    if (Starting || !m_shown || windowState() != Qt::WindowNoState || m_closed)
+        return;
+    MainLeft = x();
+    MainTop = y();
+    MainWidth = width();
+    MainHeight = height();
+}
+
+void TLumview1::moveEvent(QMoveEvent *e)
+{
+    QMainWindow::moveEvent(e);
+    RecordPlacement();
+}
+
+void TLumview1::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    RecordPlacement();
+}
+
+bool TLumview1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w->window() == this)
+            Globals().StopRequested = true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TLumview1::FileExitItem1Click()
+{
+    RecordPlacement();
+    showMinimized();
+    close();
+}
+
+void TLumview1::ShowConf(const QString &mode)
+{
+    Globals().ConfMode = mode;
+    SetConf1->exec();
+}
+
+void TLumview1::SetColorsClick()
+{
+    ShowConf(QStringLiteral("C"));
+}
+
+void TLumview1::SetOptionsClick()
+{
+    ShowConf(QStringLiteral("O"));
+}
+
+void TLumview1::closeEvent(QCloseEvent *e)
+{
+    if (m_closed) {
+        e->accept();
+        return;
+    }
+    FormCloseQuery();
+    FormClose();
+    m_closed = true;
+    Timer1->stop();
+    e->accept();
+}
+
+void TLumview1::FormCloseQuery()
+{
+    TGlobals &g = Globals();
+    g.SlideShowAutoAdd = g.OrganizerAutoAdd = g.DistributeAutoAdd = false;
+    // The close does not wait for running workers; they see the flag and end.
+    if (g.AnyWorkerBusy())
+        g.StopRequested = true;
+    MDIClient->closeAllSubWindows();
+    DeleteTempFiles(g.AppFolder + QStringLiteral("/Temp"));
+}
+
+void TLumview1::FormClose()
+{
+    TGlobals &g = Globals();
+    LastFolder = PageControl1->PTxShList1->folder();
+    if (windowState() == Qt::WindowNoState) {
+        MainLeft = x();
+        MainTop = y();
+        MainHeight = height();
+        MainWidth = width();
+    }
+    MakePath(OptionsPath(), *this, g);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The main window: the frame with its menu, toolbar, side pane, tab strip of
+// child windows and status bar. It owns the file-type catalogue, the
+// dialogs that live for the whole run and the start-up and shutdown sequence.
+
+#include "FileCatalog.h"
+#include "MainMenu.h"
+#include "OptionsFile.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QMdiArea;
+class QMenu;
+class QSplitter;
+class QStatusBar;
+class QTabBar;
+class QTimer;
+class TLoadForm1;
+class TSetConf1;
+class TSidePane;
+
+class TLumview1 : public QMainWindow, public TMainState
+{
+    Q_OBJECT
+public:
+    explicit TLumview1(QWidget *parent = nullptr);
+    ~TLumview1() override;
+
+    // Handed over by main() before the window is first shown.
+    void setCommandLineFiles(const QStringList &files) { m_commandLineFiles = files; }
+    void setSplash(TLoadForm1 *splash) { m_splash = splash; }
+
+    // --- catalogue and main-window state --------------------------------------
+    TFileCatalog Catalog;
+    QString CaptionBase;
+    int PaneWidth = 250;
+    QString FindMask = QStringLiteral("*.JPG");
+    QString FilterPattern;
+    bool Starting = true;
+
+    // --- controls ---------------------------------------------------------------
+    TMainCommands Commands;
+    QComboBox *TCMBWIN = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    TSidePane *PageControl1 = nullptr;
+    QTabBar *AdvOfficeMDITabSet1 = nullptr;
+    QMdiArea *MDIClient = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    std::array<QLabel *, 5> StatusPanels{};
+    QTimer *Timer1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;   // hidden window menu: one entry per opened file
+    QListWidget *ListBox2 = nullptr; // quick folder list (FldrList.Ini)
+    QListWidget *ListBox3 = nullptr; // folders visited, for Back and Forward
+    QListWidget *ListBox4 = nullptr; // scanner and camera sources
+    QListWidget *ListBox5 = nullptr; // play queue
+
+    // --- dialogs that live for the whole run --------------------------------------
+    TSetConf1 *SetConf1 = nullptr;
+
+    // Files given to the opener while the child windows that show them are
+    // not part of the program yet; they are recorded here and not opened.
+    QStringList DeferredFiles;
+
+    // --- services ----------------------------------------------------------------------
+    void InitVariables();
+    void ApplyMainColors();
+    void OpenFileWindow(const QString &path);
+    bool LoadFolderList();
+    void SetStatusText(int panel, const QString &text);
+    QString StatusText(int panel) const;
+    QString OptionsPath() const;
+
+    // Start-up steps run when the window is first shown.
+    void FormShow();
+    // Close query: stops workers, closes children, empties Temp.
+    void FormCloseQuery();
+    // Close handler: takes placement and folder, writes Options.INI.
+    void FormClose();
+
+public slots:
+    void FileExitItem1Click();
+    void SetColorsClick();
+    void SetOptionsClick();
+
+protected:
+    void showEvent(QShowEvent *) override;
+    void closeEvent(QCloseEvent *) override;
+    void moveEvent(QMoveEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFrame();
+    void bindCommands();
+    void bind(const QString &name, void (TLumview1::*handler)());
+    void CreateDialogs();
+    void Timer1Timer();
+    void CMBFILTERClick(int index);
+    void ApplyFilterIndex(int index);
+    void RecordPlacement();
+    void ShowConf(const QString &mode);
+    void windowCommand(const QString &name);
+
+    QStringList m_commandLineFiles;
+    QPointer<TLoadForm1> m_splash;
+    bool m_shown = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// A fresh, empty application folder for one test: LUMORA_HOME points at a
+// temporary folder and the shared state is back at its starting values.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class ScratchHome : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString home() const { return m_dir.path(); }
+    QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    // Writes lines with CR LF line ends.
+    void writeFile(const QString &name, const QStringList &lines) const;
+    QStringList readFile(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
