@@ -43,6 +43,8 @@ TSidePane::TSidePane(QWidget *parent) : QTabWidget(parent)
     CMBFILTER->setObjectName(QStringLiteral("CMBFILTER"));
     CMBFILTER->setEditable(true);
     CMBFILTER->setInsertPolicy(QComboBox::NoInsert);
+    // The longest kind caption would otherwise set the width of the whole pane.
+    CMBFILTER->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto *l1 = new QVBoxLayout(TabSheet1);
     l1->setContentsMargins(4, 4, 4, 4);
     l1->addWidget(PTxShList1, 1);
@@ -53,6 +55,7 @@ TSidePane::TSidePane(QWidget *parent) : QTabWidget(parent)
     TabSheet2 = makePage("TabSheet2");
     CMBORGNZ = new QComboBox(TabSheet2);
     CMBORGNZ->setObjectName(QStringLiteral("CMBORGNZ"));
+    CMBORGNZ->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     TreeView1 = new QTreeView(TabSheet2);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);

@@ -6,6 +6,7 @@
 #include "FileCatalog.h"
 #include "MainMenu.h"
 #include "OptionsFile.h"
+#include "TLoadForm1.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,7 +20,6 @@ class QSplitter;
 class QStatusBar;
 class QTabBar;
 class QTimer;
-class TLoadForm1;
 class TSetConf1;
 class TSidePane;
 

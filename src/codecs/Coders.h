@@ -1,0 +1,50 @@
+#pragma once
+// The per-library coders the registry table points at. Internal to
+// lumora_codecs; callers use CodecRegistry.h.
+#include "CodecRegistry.h"
+
+namespace lumora::codecs {
+
+DecodeResult decodeJpeg(ByteView data, const DecodeRequest &request);
+EncodeResult encodeJpeg(const QImage &image, const EncodeOptions &options);
+
+DecodeResult decodePng(ByteView data, const DecodeRequest &request);
+EncodeResult encodePng(const QImage &image, const EncodeOptions &options);
+
+DecodeResult decodeTiff(ByteView data, const DecodeRequest &request);
+EncodeResult encodeTiff(const QImage &image, const EncodeOptions &options);
+
+DecodeResult decodeGif(ByteView data, const DecodeRequest &request);
+EncodeResult encodeGif(const QImage &image, const EncodeOptions &options);
+
+DecodeResult decodeJpeg2000(ByteView data, const DecodeRequest &request);
+EncodeResult encodeJp2(const QImage &image, const EncodeOptions &options);
+EncodeResult encodeJ2k(const QImage &image, const EncodeOptions &options);
+
+DecodeResult decodeWebp(ByteView data, const DecodeRequest &request);
+DecodeResult decodeHeif(ByteView data, const DecodeRequest &request);
+DecodeResult decodeRaw(ByteView data, const DecodeRequest &request);
+
+DecodeResult decodeJxr(ByteView data, const DecodeRequest &request);
+EncodeResult encodeJxr(const QImage &image, const EncodeOptions &options);
+
+// GraphicsMagick, with the coder named explicitly (never guessed from content
+// or extension) and the written bytes checked to be of that format.
+DecodeResult decodeMagick(ByteView data, const char *coder, const DecodeRequest &request);
+EncodeResult encodeMagick(const QImage &image, const char *coder, const EncodeOptions &options);
+
+// Our own coders, for formats no packaged library writes (or reads).
+DecodeResult decodeIcon(ByteView data, const DecodeRequest &request); // ICO and CUR
+EncodeResult encodeIco(const QImage &image, const EncodeOptions &options);
+EncodeResult encodeCur(const QImage &image, const EncodeOptions &options);
+DecodeResult decodeAni(ByteView data, const DecodeRequest &request);
+DecodeResult decodeClp(ByteView data, const DecodeRequest &request);
+EncodeResult encodeClp(const QImage &image, const EncodeOptions &options);
+DecodeResult decodeEmf(ByteView data, const DecodeRequest &request);
+EncodeResult encodeEmf(const QImage &image, const EncodeOptions &options);
+EncodeResult encodeWmf(const QImage &image, const EncodeOptions &options);
+EncodeResult encodeCut(const QImage &image, const EncodeOptions &options);
+DecodeResult decodePsd(ByteView data, const DecodeRequest &request);
+EncodeResult encodePsd(const QImage &image, const EncodeOptions &options);
+
+} // namespace lumora::codecs

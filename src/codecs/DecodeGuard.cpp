@@ -1,0 +1,52 @@
+#include "DecodeGuard.h"
+
+namespace lumora::codecs {
+
+QString checkDimensions(qint64 width, qint64 height, int bytesPerPixel, const DecodeLimits &limits)
+{
+    if (width <= 0 || height <= 0)
+        return QStringLiteral("The picture has no size (%1 x %2).").arg(width).arg(height);
+    // Each factor is below 2^31, so the products below cannot overflow qint64.
+    if (width > INT32_MAX || height > INT32_MAX || width * height > limits.maxPixels)
+        return QStringLiteral("The picture is too large (%1 x %2 pixels, the limit is %3 pixels).")
+            .arg(width)
+            .arg(height)
+            .arg(limits.maxPixels);
+    if (width * height * qMax(bytesPerPixel, 1) > limits.maxBytes)
+        return QStringLiteral("The picture would need more than %1 MB of memory.").arg(limits.maxBytes >> 20);
+    return {};
+}
+
+QImage allocateImage(qint64 width, qint64 height, QImage::Format format, const DecodeLimits &limits,
+                     QString *error)
+{
+    const int bytes = qMax(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+    *error = checkDimensions(width, height, bytes, limits);
+    if (!error->isEmpty())
+        return {};
+    QImage image(int(width), int(height), format);
+    if (image.isNull())
+        *error = QStringLiteral("Not enough memory for a %1 x %2 picture.").arg(width).arg(height);
+    return image;
+}
+
+int reductionShift(QSize full, QSize wanted, int maxLevel)
+{
+    if (wanted.isEmpty())
+        return 0;
+    int shift = 0;
+    while (shift < maxLevel && (full.width() >> (shift + 1)) >= wanted.width() &&
+           (full.height() >> (shift + 1)) >= wanted.height())
+        ++shift;
+    return shift;
+}
+
+void setDpi(QImage &image, double dpiX, double dpiY)
+{
+    if (dpiX > 0)
+        image.setDotsPerMeterX(qRound(dpiX / 0.0254));
+    if (dpiY > 0)
+        image.setDotsPerMeterY(qRound(dpiY / 0.0254));
+}
+
+} // namespace lumora::codecs

@@ -1,0 +1,23 @@
+#pragma once
+// Checks shared by every decoder: run them on the header's numbers before
+// allocating the picture.
+#include "CodecTypes.h"
+
+namespace lumora::codecs {
+
+// Empty when a width x height picture of bytesPerPixel bytes fits the limits,
+// otherwise the error text the caller returns.
+QString checkDimensions(qint64 width, qint64 height, int bytesPerPixel, const DecodeLimits &limits);
+
+// A QImage of the given size and format, or a null image when the size is
+// refused by the limits or the allocation fails (QImage returns null then).
+QImage allocateImage(qint64 width, qint64 height, QImage::Format format, const DecodeLimits &limits,
+                     QString *error);
+
+// The largest reduction factor 1/2^k (k <= maxLevel) that keeps both sides at
+// least as large as wanted; 1 when wanted is empty.
+int reductionShift(QSize full, QSize wanted, int maxLevel);
+
+void setDpi(QImage &image, double dpiX, double dpiY);
+
+} // namespace lumora::codecs

@@ -1,0 +1,230 @@
+// PNG through libpng. Decoded pictures come out as grey, RGB32 or ARGB32;
+// indexed output keeps its palette at the smallest bit depth that holds it.
+#include "Coders.h"
+#include "DecodeGuard.h"
+#include "ExifOrientation.h"
+
+#include <csetjmp>
+#include <png.h>
+#include <vector>
+
+namespace lumora::codecs {
+namespace {
+
+struct Reader
+{
+    ByteView data;
+    size_t offset = 0;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    auto *r = static_cast<Reader *>(png_get_io_ptr(png));
+    if (length > r->data.size() - r->offset)
+        png_error(png, "unexpected end of file");
+    memcpy(out, r->data.data() + r->offset, length);
+    r->offset += length;
+}
+
+void writeToArray(png_structp png, png_bytep in, png_size_t length)
+{
+    static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(in), qsizetype(length));
+}
+
+void flushNothing(png_structp) {}
+
+// libpng longjmps out of png_error; the message is kept here for the caller.
+void recordError(png_structp png, png_const_charp message)
+{
+    auto *text = static_cast<QString *>(png_get_error_ptr(png));
+    *text = QString::fromUtf8(message);
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+struct DecodeState
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    Reader reader;
+    QString libError;
+    DecodeResult result;
+    std::vector<png_bytep> rows;
+};
+
+bool decodeInto(DecodeState &s, const DecodeRequest &request)
+{
+    png_set_read_fn(s.png, &s.reader, readFromMemory);
+    png_set_user_limits(s.png, 0x7fffffff, 0x7fffffff);
+    png_set_chunk_malloc_max(s.png, 16 << 20);
+    png_read_info(s.png, s.info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(s.png, s.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+    ImageFacts &f = s.result.facts;
+    f.size = QSize(int(qMin<png_uint_32>(width, INT32_MAX)), int(qMin<png_uint_32>(height, INT32_MAX)));
+    f.bitsPerPixel = depth * png_get_channels(s.png, s.info);
+    if (png_get_valid(s.png, s.info, PNG_INFO_pHYs)) {
+        f.dpiX = png_get_x_pixels_per_meter(s.png, s.info) * 0.0254;
+        f.dpiY = png_get_y_pixels_per_meter(s.png, s.info) * 0.0254;
+    }
+    png_bytep exif = nullptr;
+    png_uint_32 exifLength = 0;
+    if (png_get_eXIf_1(s.png, s.info, &exifLength, &exif) && exif)
+        f.orientation = exifOrientation(ByteView(exif, exifLength));
+
+    const bool hasTrns = png_get_valid(s.png, s.info, PNG_INFO_tRNS);
+    const bool grey = (colorType == PNG_COLOR_TYPE_GRAY) && !hasTrns;
+    const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) || hasTrns;
+    png_set_strip_16(s.png);
+    png_set_expand(s.png); // palette to RGB, grey < 8 bits to 8, tRNS to alpha
+    if (!grey)
+        png_set_gray_to_rgb(s.png);
+    if (!grey) {
+        png_set_bgr(s.png);
+        if (!alpha)
+            png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(s.png);
+    png_read_update_info(s.png, s.info);
+
+    s.result.image = allocateImage(width, height,
+                                   grey    ? QImage::Format_Grayscale8
+                                   : alpha ? QImage::Format_ARGB32
+                                           : QImage::Format_RGB32,
+                                   request.limits, &s.result.error);
+    if (s.result.image.isNull())
+        return false;
+    if (png_get_rowbytes(s.png, s.info) > size_t(s.result.image.bytesPerLine())) {
+        s.result.error = QStringLiteral("Unexpected PNG row layout.");
+        return false;
+    }
+    s.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        s.rows[y] = s.result.image.scanLine(int(y));
+    png_read_image(s.png, s.rows.data());
+    return true;
+}
+
+struct EncodeState
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    QString libError;
+    QByteArray out;
+    std::vector<png_color> palette; // here, not on the stack, so a longjmp cannot skip their destructors
+    std::vector<png_byte> trans;
+};
+
+int paletteDepth(int colours)
+{
+    return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+}
+
+void encodeInto(EncodeState &s, const QImage &image)
+{
+    png_set_write_fn(s.png, &s.out, writeToArray, flushNothing);
+    // Level 6 with the SUB and PAETH filters is close to the smallest
+    // output libpng makes, at a fraction of the time of trying all filters.
+    png_set_compression_level(s.png, 6);
+    png_set_filter(s.png, 0, PNG_FILTER_SUB | PNG_FILTER_PAETH);
+    const QImage::Format fmt = image.format();
+    const int w = image.width(), h = image.height();
+    if (fmt == QImage::Format_Indexed8) {
+        const QList<QRgb> &table = image.colorTable();
+        std::vector<png_color> &palette = s.palette;
+        std::vector<png_byte> &trans = s.trans;
+        for (QRgb c : table) {
+            palette.push_back({png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c))});
+            trans.push_back(png_byte(qAlpha(c)));
+        }
+        png_set_IHDR(s.png, s.info, png_uint_32(w), png_uint_32(h), paletteDepth(int(table.size())),
+                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(s.png, s.info, palette.data(), int(palette.size()));
+        while (!trans.empty() && trans.back() == 255)
+            trans.pop_back();
+        if (!trans.empty())
+            png_set_tRNS(s.png, s.info, trans.data(), int(trans.size()), nullptr);
+    } else {
+        const int type = fmt == QImage::Format_Grayscale8 ? PNG_COLOR_TYPE_GRAY
+                         : fmt == QImage::Format_ARGB32   ? PNG_COLOR_TYPE_RGB_ALPHA
+                                                          : PNG_COLOR_TYPE_RGB;
+        png_set_IHDR(s.png, s.info, png_uint_32(w), png_uint_32(h), 8, type, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    }
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
+        png_set_pHYs(s.png, s.info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
+                     PNG_RESOLUTION_METER);
+    png_write_info(s.png, s.info);
+    if (fmt == QImage::Format_Indexed8)
+        png_set_packing(s.png);
+    if (fmt == QImage::Format_ARGB32)
+        png_set_bgr(s.png);
+    for (int y = 0; y < h; ++y)
+        png_write_row(s.png, image.constScanLine(y));
+    png_write_end(s.png, s.info);
+}
+
+} // namespace
+
+DecodeResult decodePng(ByteView data, const DecodeRequest &request)
+{
+    auto s = std::make_unique<DecodeState>();
+    s->reader.data = data;
+    s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s->libError, recordError, ignoreWarning);
+    if (s->png)
+        s->info = png_create_info_struct(s->png);
+    if (!s->info) {
+        png_destroy_read_struct(&s->png, nullptr, nullptr);
+        return DecodeResult::failure(QStringLiteral("Not enough memory to read the PNG file."));
+    }
+    if (setjmp(png_jmpbuf(s->png))) {
+        png_destroy_read_struct(&s->png, &s->info, nullptr);
+        return DecodeResult::failure(QStringLiteral("Not a readable PNG file: %1").arg(s->libError));
+    }
+    const bool ok = decodeInto(*s, request);
+    png_destroy_read_struct(&s->png, &s->info, nullptr);
+    if (!ok)
+        return DecodeResult::failure(s->result.error);
+    setDpi(s->result.image, s->result.facts.dpiX, s->result.facts.dpiY);
+    return std::move(s->result);
+}
+
+EncodeResult encodePng(const QImage &source, const EncodeOptions &)
+{
+    QImage image = source;
+    switch (source.format()) {
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+        break;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        image = source.convertToFormat(QImage::Format_Indexed8);
+        break;
+    default:
+        image = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+    }
+    if (image.isNull())
+        return EncodeResult::failure(QStringLiteral("Not enough memory to encode the picture."));
+    auto s = std::make_unique<EncodeState>();
+    s->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s->libError, recordError, ignoreWarning);
+    if (s->png)
+        s->info = png_create_info_struct(s->png);
+    if (!s->info) {
+        png_destroy_write_struct(&s->png, nullptr);
+        return EncodeResult::failure(QStringLiteral("Not enough memory to write the PNG file."));
+    }
+    if (setjmp(png_jmpbuf(s->png))) {
+        png_destroy_write_struct(&s->png, &s->info);
+        return EncodeResult::failure(QStringLiteral("PNG encoding failed: %1").arg(s->libError));
+    }
+    encodeInto(*s, image);
+    png_destroy_write_struct(&s->png, &s->info);
+    EncodeResult r;
+    r.data = std::move(s->out);
+    return r;
+}
+
+} // namespace lumora::codecs
