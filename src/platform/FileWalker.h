@@ -119,8 +119,10 @@ private:
 
     bool begin();
     bool enter(std::size_t prefixLen);
-    bool visitFile(const Level &level);
+    void setEntry(std::size_t prefixLen, const char *name);
     bool matches(std::string_view path) const;
+    bool stillThere(const Level &level) const;
+    bool startIsExcluded() const;
     void loadPseudoMounts();
 
     std::string m_start; // no trailing separator; "" is the root
@@ -136,6 +138,11 @@ private:
     Progress m_progress;
     const std::atomic<bool> *m_stopFlag = nullptr;
     std::chrono::milliseconds m_recheckAfter{1000};
-    std::unordered_set<std::string> m_pseudoMounts;
+    struct StringHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_set<std::string, StringHash, std::equal_to<>> m_pseudoMounts;
     std::vector<char> m_buffer;
 };

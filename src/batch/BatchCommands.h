@@ -1,0 +1,21 @@
+#pragma once
+// lumora-batch: the program's work without windows, for scripts. Each
+// subcommand is one entry of the table in main.cpp; a new one (thumbs,
+// convert) adds a function with this signature and a line there.
+
+#include <string_view>
+#include <vector>
+
+struct BatchCommand
+{
+    std::string_view name;
+    std::string_view usage; // shown by "lumora-batch help"
+    int (*run)(const std::vector<std::string_view> &args);
+};
+
+// Exit codes shared by the subcommands.
+constexpr int kBatchOk = 0;
+constexpr int kBatchUsage = 2;
+
+// "find --kind N [--start DIR]"
+int RunFind(const std::vector<std::string_view> &args);
