@@ -47,14 +47,16 @@ QStringList shippedRoots(const QString &appFolder)
 QString findCaseInsensitive(const QString &root, const QString &relative)
 {
     QString current = root;
-    const QStringList parts = QDir::fromNativeSeparators(relative).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList parts =
+        QDir::fromNativeSeparators(relative).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QString exact = current + QLatin1Char('/') + part;
         if (QFileInfo::exists(exact)) {
             current = exact;
             continue;
         }
-        const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList entries =
+            QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         QString found;
         for (const QString &e : entries) {
             if (e.compare(part, Qt::CaseInsensitive) == 0) {
@@ -82,8 +84,8 @@ QString findShipped(const QString &appFolder, const QString &relative)
 const QStringList &subFolders()
 {
     static const QStringList folders{
-        QStringLiteral("BackUpOrganizer"), QStringLiteral("SlideShow"),  QStringLiteral("Temp"),
-        QStringLiteral("Pictures"),        QStringLiteral("PrintFiles"), QStringLiteral("HTMLPages"),
+        QStringLiteral("BackUpOrganizer"),  QStringLiteral("SlideShow"),  QStringLiteral("Temp"),
+        QStringLiteral("Pictures"),         QStringLiteral("PrintFiles"), QStringLiteral("HTMLPages"),
         QStringLiteral("EMailAttachments"), QStringLiteral("Help"),
     };
     return folders;

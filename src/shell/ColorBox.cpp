@@ -16,7 +16,8 @@ void ColorBox::setColor(int stored)
 {
     m_color = stored;
     // An explicit sheet on the box itself wins over the dialog's scheme.
-    setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid black; }").arg(cssColor(stored)));
+    setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border: 1px solid black; }").arg(cssColor(stored)));
 }
 
 void ColorBox::mouseDoubleClickEvent(QMouseEvent *)

@@ -6,16 +6,21 @@
 #include <QPalette>
 
 const std::array<int TColorScheme::*, TColorScheme::Count> TColorScheme::Order = {
-    &TColorScheme::MainColorStart,    &TColorScheme::MainColorEnd,         &TColorScheme::MainTextColor,
-    &TColorScheme::ToolbarColorStart, &TColorScheme::ToolbarTextColor,     &TColorScheme::ToolbarColorEnd,
-    &TColorScheme::ListColor,         &TColorScheme::ListTextColor,        &TColorScheme::EntryColor,
-    &TColorScheme::EntryTextColor,    &TColorScheme::DisplayColor,         &TColorScheme::DisplayTextColor,
-    &TColorScheme::ThumbColor,        &TColorScheme::ThumbTextColor,       &TColorScheme::ThumbSelectColor,
-    &TColorScheme::ThumbSelectTextColor, &TColorScheme::DialogColorStart,  &TColorScheme::DialogColorEnd,
-    &TColorScheme::DialogTextColor,   &TColorScheme::TipsColorStart,       &TColorScheme::TipsColorEnd,
-    &TColorScheme::TipsTextColor,     &TColorScheme::PictureColor,         &TColorScheme::PictureColorEnd,
-    &TColorScheme::ButtonColorStart,  &TColorScheme::ButtonColorEnd,       &TColorScheme::ButtonTextColor,
-    &TColorScheme::HotKeyColorStart,  &TColorScheme::HotKeyColorEnd,      &TColorScheme::HotKeyTextColor,
+    &TColorScheme::MainColorStart,   &TColorScheme::MainColorEnd,
+    &TColorScheme::MainTextColor,    &TColorScheme::ToolbarColorStart,
+    &TColorScheme::ToolbarTextColor, &TColorScheme::ToolbarColorEnd,
+    &TColorScheme::ListColor,        &TColorScheme::ListTextColor,
+    &TColorScheme::EntryColor,       &TColorScheme::EntryTextColor,
+    &TColorScheme::DisplayColor,     &TColorScheme::DisplayTextColor,
+    &TColorScheme::ThumbColor,       &TColorScheme::ThumbTextColor,
+    &TColorScheme::ThumbSelectColor, &TColorScheme::ThumbSelectTextColor,
+    &TColorScheme::DialogColorStart, &TColorScheme::DialogColorEnd,
+    &TColorScheme::DialogTextColor,  &TColorScheme::TipsColorStart,
+    &TColorScheme::TipsColorEnd,     &TColorScheme::TipsTextColor,
+    &TColorScheme::PictureColor,     &TColorScheme::PictureColorEnd,
+    &TColorScheme::ButtonColorStart, &TColorScheme::ButtonColorEnd,
+    &TColorScheme::ButtonTextColor,  &TColorScheme::HotKeyColorStart,
+    &TColorScheme::HotKeyColorEnd,   &TColorScheme::HotKeyTextColor,
 };
 
 namespace {
@@ -25,7 +30,7 @@ QColor systemColor(int index)
 {
     const QPalette pal = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
     switch (index) {
-    case 0: // scroll bar
+    case 0:  // scroll bar
     case 15: // button face
         return pal.color(QPalette::Button);
     case 1: // desktop
@@ -41,7 +46,7 @@ QColor systemColor(int index)
     case 7: // menu text
     case 8: // window text
         return pal.color(QPalette::Text);
-    case 9: // caption text
+    case 9:  // caption text
     case 14: // highlight text
         return pal.color(QPalette::HighlightedText);
     case 13: // highlight
@@ -54,8 +59,9 @@ QColor systemColor(int index)
         return pal.color(QPalette::ButtonText);
     case 20: // button highlight
         return pal.color(QPalette::Light);
-    case 21: // 3D dark shadow
-        return pal.color(QPalette::Shadow);
+    case 21: // 3D dark shadow: the palette's shadow is pure black, far darker
+             // than the system colour it stands for, and would hide toolbar text
+        return pal.color(QPalette::Dark);
     case 22: // 3D light
         return pal.color(QPalette::Midlight);
     case 23: // info text

@@ -47,14 +47,16 @@ const KindEntry kKinds[TFileCatalog::KindCount] = {
      "*.AVI;*.MPG;*.MPEG;*.MOV;*.ASF;*.ASX;*.WMV;*.MP2;*.FLV;*.MP4"},
     {"Music Files (MP3)", "*.MID;*.RMI;*.MP3;*.M3U;*.WMA"},
     {"Portable Bitmap (PPM,PXM,MTV,AVS,PGM) ", "*.PPM;*.PXM;*.MTV;*.AVS;*.PGM"},
-    {"All Picture Files",
-     "*.JPG;*.JPE;*.JPEG;*.J2K;*.TIFF;*.TIF;*.GIF;*.JP2;*.BMP;*.ICO;*.CUR;*.PCX;*.DCX;*.PCD;*.FPX;*.DIC;*.WMF;"
-     "*.EMF;*.FAX;*.AWD;*.XPM;*.IFF;*.PBM;*.CUT;*.PSD;*.PNG;*.TGA;*.EPS;*.JBG;*.RAS;*.WPG;*.PCT;*.CLP;*.XBM;*.CIN;"
-     "*.ANI;*.SGI;*.PPM;*.ZKT;*.MTV;*.ICA;*.PGM"},
+    {"All Picture Files", "*.JPG;*.JPE;*.JPEG;*.J2K;*.TIFF;*.TIF;*.GIF;*.JP2;*.BMP;*.ICO;*.CUR;*.PCX;*.DCX;*."
+                          "PCD;*.FPX;*.DIC;*.WMF;"
+                          "*.EMF;*.FAX;*.AWD;*.XPM;*.IFF;*.PBM;*.CUT;*.PSD;*.PNG;*.TGA;*.EPS;*.JBG;*.RAS;*."
+                          "WPG;*.PCT;*.CLP;*.XBM;*.CIN;"
+                          "*.ANI;*.SGI;*.PPM;*.ZKT;*.MTV;*.ICA;*.PGM"},
     {"CD Player Files", "*.CDA;*.DAT"},
     {"All MultiMedia Files", ""},
     {"Text Files (TXT,RTF,INI,LOG,BAT,BAK,DOS,SYS,DOC,WPS,WDB,WRI,LST,HTM,HTML,SHTM,SHTML,ASP,URL,MSG)",
-     "*.TXT;*.RTF;*.INI;*.LOG;*.BAT;*.BAK;*.DOS;*.SYS;*.DOC;*.WPS;*.WDB;*.WRI;*.LST;*.HTM;*.HTML;*.SHTM;*.SHTML;"
+     "*.TXT;*.RTF;*.INI;*.LOG;*.BAT;*.BAK;*.DOS;*.SYS;*.DOC;*.WPS;*.WDB;*.WRI;*.LST;*.HTM;*.HTML;*.SHTM;*."
+     "SHTML;"
      "*.ASP;*.URL;*.MSG;*.PDF;*.PHP;*.EML"},
     {"Database Files (DBF,DB,MDB,XLS)", "*.DBF;*.DB;*.MDB;*.XLS"},
     {"Zip/Cab Files (*.Zip/*.Cab)", "*.ZIP;*.CAB"},
@@ -70,16 +72,19 @@ bool inRange(int i, int lo, int hi)
 
 TFileCatalog::TFileCatalog()
 {
-    PictureExts = QString("JPG JPE JPEG JP2 TIFF TIF J2K BMP ICO CUR PCX DCX PCD HDP AWD WMF EMF FAX XPM WMP PBM "
-                          "CUT PSD PNG TGA EPS JBG RAS SUN PCT CLP XBM CIN ANI SGI AVS PGM PPM PXM MTV GIF DPX "
-                          "AFP PALM XBM PS DOT PAL RLA RGB VICAR WBMP")
-                      .split(' ');
-    MediaExts = QString("WAV SND AU AIF AIFC AIFF MID RMI MP3 WMA AVI MPG MPEG MOV ASX ASF QT WMA WMV MPE M1V MP2 "
-                        "CDA DIVX VOB MP4 FLV")
-                    .split(' ');
-    TextExts = QString("TXT RTF INI LOG BAT BAK DOS SYS WRI LST URL MSG WPS DOC WDB HTM HTML SHTM SHTML ASP PHP "
-                       "PDF XML EML DAT CDA")
-                   .split(' ');
+    PictureExts =
+        QString("JPG JPE JPEG JP2 TIFF TIF J2K BMP ICO CUR PCX DCX PCD HDP AWD WMF EMF FAX XPM WMP PBM "
+                "CUT PSD PNG TGA EPS JBG RAS SUN PCT CLP XBM CIN ANI SGI AVS PGM PPM PXM MTV GIF DPX "
+                "AFP PALM XBM PS DOT PAL RLA RGB VICAR WBMP")
+            .split(' ');
+    MediaExts =
+        QString("WAV SND AU AIF AIFC AIFF MID RMI MP3 WMA AVI MPG MPEG MOV ASX ASF QT WMA WMV MPE M1V MP2 "
+                "CDA DIVX VOB MP4 FLV")
+            .split(' ');
+    TextExts =
+        QString("TXT RTF INI LOG BAT BAK DOS SYS WRI LST URL MSG WPS DOC WDB HTM HTML SHTM SHTML ASP PHP "
+                "PDF XML EML DAT CDA")
+            .split(' ');
     DatabaseExts = QString("DBF DB MDB XLS").split(' ');
     for (int i = 0; i < KindCount; ++i) {
         KindCaptions[i] = QString::fromLatin1(kKinds[i].caption);

@@ -12,7 +12,8 @@ class TFileCatalog
 public:
     static constexpr int KindCount = 38;
     // Kind indexes that other parts of the program use by number.
-    enum Kind {
+    enum Kind
+    {
         KindSounds = 26,
         KindVideo = 28,
         KindMusic = 29,

@@ -7,7 +7,8 @@ void DeleteTempFiles(const QString &folder)
 {
     QDir dir(folder);
     // Hidden files count too; symbolic links are removed, never followed.
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList files =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &fi : files)
         QFile::remove(fi.absoluteFilePath());
 }

@@ -97,8 +97,8 @@ public:
 
     bool AnyWorkerBusy() const
     {
-        return FindRunning || OrganizeRunning || LoadOrganizerRunning || SortPrintRunning || AlbumPrintRunning ||
-               OrganizerPrintRunning;
+        return FindRunning || OrganizeRunning || LoadOrganizerRunning || SortPrintRunning ||
+               AlbumPrintRunning || OrganizerPrintRunning;
     }
 };
 

@@ -15,8 +15,8 @@ class QToolButton;
 
 struct TMainCommands
 {
-    QHash<QString, QAction *> actions;    // menu entries by objectName
-    QHash<QString, QMenu *> menus;        // top-level menus by objectName
+    QHash<QString, QAction *> actions;     // menu entries by objectName
+    QHash<QString, QMenu *> menus;         // top-level menus by objectName
     QHash<QString, QToolButton *> buttons; // toolbar buttons by objectName
     QComboBox *TCMBWIN = nullptr;
 };

@@ -15,16 +15,16 @@ using Slot = std::variant<QString *, int *, double *, bool *>;
 std::vector<Slot> optionLines(TMainState &m, TGlobals &g)
 {
     std::vector<Slot> lines = {
-        &m.LastFolder,   &m.StartFile,   &m.MainLeft,     &m.MainTop,       &m.MainHeight,    &m.MainWidth,
-        &m.FilterIndex,  &g.ThumbHeight, &g.ThumbWidth,   &g.ThumbBits,     &g.HelpLeft,      &g.HelpTop,
-        &g.HelpHeight,   &g.HelpWidth,   &g.JpegQuality,  &g.PlayerVolume,  &g.TextFontSize,  &g.TextFontColor,
-        &g.FromAddress,
+        &m.LastFolder,   &m.StartFile,    &m.MainLeft,      &m.MainTop,     &m.MainHeight,
+        &m.MainWidth,    &m.FilterIndex,  &g.ThumbHeight,   &g.ThumbWidth,  &g.ThumbBits,
+        &g.HelpLeft,     &g.HelpTop,      &g.HelpHeight,    &g.HelpWidth,   &g.JpegQuality,
+        &g.PlayerVolume, &g.TextFontSize, &g.TextFontColor, &g.FromAddress,
     };
     for (QString &to : g.ToAddresses)
         lines.push_back(&to);
     const std::vector<Slot> tail = {
-        &g.TextFontName,     &g.BoldText,         &g.GridLines,         &g.ShowSource,    &g.MaximizeWindows,
-        &g.TwainNewWindow,   &g.ShowImageToolbar, &g.CaptureNoMinimize, &g.ShowStartTips,
+        &g.TextFontName,   &g.BoldText,         &g.GridLines,         &g.ShowSource,    &g.MaximizeWindows,
+        &g.TwainNewWindow, &g.ShowImageToolbar, &g.CaptureNoMinimize, &g.ShowStartTips,
     };
     lines.insert(lines.end(), tail.begin(), tail.end());
     return lines;
@@ -93,7 +93,8 @@ bool MakePath(const QString &path, const TMainState &main, const TGlobals &g)
 {
     // optionLines wants mutable objects to serve the reader as well; nothing
     // here writes through the pointers.
-    const std::vector<Slot> lineSlots = optionLines(const_cast<TMainState &>(main), const_cast<TGlobals &>(g));
+    const std::vector<Slot> lineSlots =
+        optionLines(const_cast<TMainState &>(main), const_cast<TGlobals &>(g));
     QStringList text;
     for (const Slot &slot : lineSlots)
         text << std::visit(LineWriter{}, slot);

@@ -33,12 +33,17 @@ QString rowSheet(const TColorScheme &s, SchemeRow row)
                               "QTabWidget > QWidget, QTabWidget QStackedWidget > QWidget { background: %2; }"
                               "QTabBar::tab { background: %2; color: %3; padding: 3px 8px; }"
                               "QLabel { color: %3; }")
-            .arg(cssColor(s.MainColorStart), mirrored(s.MainColorStart, s.MainColorEnd), cssColor(s.MainTextColor));
+            .arg(cssColor(s.MainColorStart), mirrored(s.MainColorStart, s.MainColorEnd),
+                 cssColor(s.MainTextColor));
     case SchemeRow::Toolbar:
-        return QStringLiteral("QToolBar, QStatusBar { background: %1; color: %2; }"
-                              "QToolBar QToolButton { color: %2; }"
-                              "QMenuBar { background: %1; color: %2; }"
-                              "QMenu { font-family: \"MS Sans Serif\", sans-serif; font-size: 9pt; color: %2; }")
+        return QStringLiteral(
+                   "QToolBar, QStatusBar { background: %1; color: %2; border: none; }" // without a border
+                                                                                       // rule the toolbar
+                                                                                       // paints its gradient
+                                                                                       // black
+                   "QToolBar QToolButton { color: %2; }"
+                   "QMenuBar { background: %1; color: %2; }"
+                   "QMenu { font-family: \"MS Sans Serif\"; font-size: 9pt; color: %2; }")
             .arg(straight(s.ToolbarColorStart, s.ToolbarColorEnd), cssColor(s.ToolbarTextColor));
     case SchemeRow::List:
         return QStringLiteral("QTreeView, QListView, QTableView, QComboBox, QListWidget, QTreeWidget "
@@ -62,7 +67,8 @@ QString rowSheet(const TColorScheme &s, SchemeRow row)
                               "QWidget#TipsFrame QTextBrowser { color: %2; background: transparent; }")
             .arg(mirrored(s.TipsColorStart, s.TipsColorEnd), cssColor(s.TipsTextColor));
     case SchemeRow::Picture:
-        return QStringLiteral("QAbstractScrollArea#PictureView { background: %1; }").arg(cssColor(s.PictureColor));
+        return QStringLiteral("QAbstractScrollArea#PictureView { background: %1; }")
+            .arg(cssColor(s.PictureColor));
     case SchemeRow::Button:
         return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2; "
                               "border-radius: 3px; padding: 3px 10px; }"

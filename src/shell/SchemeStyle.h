@@ -10,7 +10,8 @@
 
 class QWidget;
 
-enum class SchemeRow {
+enum class SchemeRow
+{
     Main,    // frame background, side-pane pages and tabs, labels
     Toolbar, // toolbar and menu gradients, menu font
     List,    // folder list, trees, filter boxes

@@ -35,9 +35,8 @@ ShutdownSignals::ShutdownSignals(QObject *parent) : QObject(parent)
         sigaction(SIGHUP, &sa, nullptr);
     }
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
-            emit shutdownRequested();
-        });
+        connect(app, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager &) { emit shutdownRequested(); });
     }
 }
 

@@ -57,7 +57,8 @@ void TLoadForm1::paintEvent(QPaintEvent *)
     p.drawEllipse(QPoint(photo.right() - 9, photo.top() + 9), 5, 5);
     p.setBrush(QColor(0x3C, 0x8D, 0x2F));
     const QPolygon hills{QPoint(photo.left(), photo.bottom()), QPoint(photo.left() + 12, photo.top() + 22),
-                         QPoint(photo.left() + 22, photo.bottom() - 8), QPoint(photo.left() + 30, photo.top() + 26),
+                         QPoint(photo.left() + 22, photo.bottom() - 8),
+                         QPoint(photo.left() + 30, photo.top() + 26),
                          QPoint(photo.right() + 1, photo.bottom())};
     p.drawPolygon(hills);
 

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QListWidget>
 #include <QLocale>
 #include <QMdiArea>
@@ -289,7 +290,7 @@ void TLumview1::FormShow()
     // 13: play lists and history pages are filled by their own parts.
     // 14: status panels.
     StatusPanels[3]->setFixedWidth(250);
-    StatusPanels[4]->setFixedWidth(150);
+    StatusPanels[4]->setMinimumWidth(150); // grows when the locale's date is longer
     Timer1->start();
     Timer1Timer();
 
@@ -298,7 +299,8 @@ void TLumview1::FormShow()
 
     // 16: the file shown last; the welcome page follows the program folder.
     if (!StartFile.trimmed().isEmpty()) {
-        const qsizetype sep = std::max(StartFile.lastIndexOf(QLatin1Char('/')), StartFile.lastIndexOf(QLatin1Char('\\')));
+        const qsizetype sep =
+            std::max(StartFile.lastIndexOf(QLatin1Char('/')), StartFile.lastIndexOf(QLatin1Char('\\')));
         if (sep >= 0 && StartFile.mid(sep + 1) == QLatin1String("Welcome.htm"))
             StartFile = g.AppFolder + QStringLiteral("/Help/Welcome.htm");
         OpenFileWindow(StartFile);
@@ -326,7 +328,8 @@ void TLumview1::ApplyFilterIndex(int index)
 {
     FilterPattern = Catalog.PatternAt(index);
     PageControl1->CMBFILTER->setCurrentIndex(index >= 0 && index < TFileCatalog::KindCount ? index : -1);
-    const QStringList masks = index >= 0 && index < TFileCatalog::KindCount ? Catalog.MasksFor(index) : QStringList();
+    const QStringList masks =
+        index >= 0 && index < TFileCatalog::KindCount ? Catalog.MasksFor(index) : QStringList();
     PageControl1->PTxShList1->setWildcards(FilterPattern, masks);
 }
 
@@ -339,7 +342,15 @@ void TLumview1::CMBFILTERClick(int index)
 
 void TLumview1::ApplyMainColors()
 {
-    applyScheme(this, {SchemeRow::Main, SchemeRow::Toolbar, SchemeRow::List, SchemeRow::Button, SchemeRow::HotKey});
+    applyScheme(this,
+                {SchemeRow::Main, SchemeRow::Toolbar, SchemeRow::List, SchemeRow::Button, SchemeRow::HotKey});
+    // The child-window area paints its own background brush, not a style sheet.
+    const TColorScheme &c = Globals().Colors;
+    QLinearGradient frame(0, 0, 0, 1);
+    frame.setCoordinateMode(QGradient::ObjectMode);
+    frame.setColorAt(0, toQColor(c.MainColorStart));
+    frame.setColorAt(1, toQColor(c.MainColorEnd));
+    MDIClient->setBackground(frame);
 }
 
 void TLumview1::OpenFileWindow(const QString &path)

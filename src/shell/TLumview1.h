@@ -52,7 +52,7 @@ public:
     QStatusBar *StatusBar1 = nullptr;
     std::array<QLabel *, 5> StatusPanels{};
     QTimer *Timer1 = nullptr;
-    QMenu *PopupMenu1 = nullptr;   // hidden window menu: one entry per opened file
+    QMenu *PopupMenu1 = nullptr;     // hidden window menu: one entry per opened file
     QListWidget *ListBox2 = nullptr; // quick folder list (FldrList.Ini)
     QListWidget *ListBox3 = nullptr; // folders visited, for Back and Forward
     QListWidget *ListBox4 = nullptr; // scanner and camera sources

@@ -23,8 +23,8 @@ namespace {
 
 // Colour boxes in Colors.Ini line order.
 const char *const kBoxNames[30] = {
-    "BText1", "EText1", "TText1", "BText2",  "TText2", "EText2",  "BText3",  "TText3", "BText4",  "TText4",
-    "BText5", "TText5", "BText6", "TText6",  "BText7", "TText7",  "BText8",  "EText3", "TText8",  "BText9",
+    "BText1", "EText1", "TText1",  "BText2", "TText2",  "EText2", "BText3",  "TText3",  "BText4", "TText4",
+    "BText5", "TText5", "BText6",  "TText6", "BText7",  "TText7", "BText8",  "EText3",  "TText8", "BText9",
     "EText4", "TText9", "BText10", "EText5", "BText11", "EText6", "TText10", "BText12", "EText7", "TText11",
 };
 
@@ -64,6 +64,7 @@ TSetConf1::TSetConf1(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TSetConf1"));
     setWindowTitle(QStringLiteral("Set Lumora Program Colors and Options"));
     setModal(true);
+    setMinimumWidth(560);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -118,7 +119,8 @@ QWidget *TSetConf1::buildColorsPage()
                 grid->addWidget(boxNamed(cells[c]), row, c + 1);
         ++row;
     }
-    grid->addWidget(new QLabel(QStringLiteral("Double-click a color box to change its color.")), row, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Double-click a color box to change its color.")), row, 0, 1,
+                    4);
     return page;
 }
 
@@ -148,7 +150,8 @@ QWidget *TSetConf1::buildOptionsPage()
     SCJPGQLTY->setPageStep(5);
     Label21 = new QLabel(page);
     Label21->setObjectName(QStringLiteral("Label21"));
-    connect(SCJPGQLTY, &QScrollBar::valueChanged, Label21, [this](int v) { Label21->setText(QString::number(v)); });
+    connect(SCJPGQLTY, &QScrollBar::valueChanged, Label21,
+            [this](int v) { Label21->setText(QString::number(v)); });
     auto *quality = new QHBoxLayout;
     quality->addWidget(SCJPGQLTY, 1);
     quality->addWidget(Label21);
@@ -189,7 +192,8 @@ QWidget *TSetConf1::buildEmailPage()
 
 double TSetConf1::LeadingNumber(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
     const QRegularExpressionMatch m = number.match(text);
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }

@@ -56,20 +56,20 @@ constexpr Flags text{false, false, false, false, false, true, false, false};
 constexpr Flags document{false, false, false, false, false, true, true, false};
 constexpr Flags database{false, false, false, false, false, false, false, true};
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, ClassifyTest,
-                         ::testing::Values(Case{".JPG", picture}, Case{".WBMP", picture}, Case{".XBM", picture},
-                                           Case{".DOT", picture}, // listed among the pictures, not the documents
-                                           Case{".jpg", none},     // callers pass upper case
-                                           Case{"JPG", none},      // and the dot
-                                           Case{".WMA", musicSound}, Case{".MP3", musicSound},
-                                           Case{".MID", musicSound}, Case{".WAV", soundOnly},
-                                           Case{".AIFF", soundOnly}, Case{".AVI", video}, Case{".MP4", video},
-                                           Case{".FLV", video}, Case{".CDA", mediaOnly}, Case{".DIVX", mediaOnly},
-                                           Case{".VOB", mediaOnly}, Case{".DAT", text}, Case{".TXT", text},
-                                           Case{".XML", text}, Case{".EML", text}, Case{".HTM", document},
-                                           Case{".PDF", document}, Case{".WPS", document}, Case{".PHP", document},
-                                           Case{".XLS", database}, Case{".DB", database}, Case{".ZIP", none},
-                                           Case{".ABC", none}, Case{"", none}, Case{".", none}));
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, ClassifyTest,
+    ::testing::Values(Case{".JPG", picture}, Case{".WBMP", picture}, Case{".XBM", picture},
+                      Case{".DOT", picture}, // listed among the pictures, not the documents
+                      Case{".jpg", none},    // callers pass upper case
+                      Case{"JPG", none},     // and the dot
+                      Case{".WMA", musicSound}, Case{".MP3", musicSound}, Case{".MID", musicSound},
+                      Case{".WAV", soundOnly}, Case{".AIFF", soundOnly}, Case{".AVI", video},
+                      Case{".MP4", video}, Case{".FLV", video}, Case{".CDA", mediaOnly},
+                      Case{".DIVX", mediaOnly}, Case{".VOB", mediaOnly}, Case{".DAT", text},
+                      Case{".TXT", text}, Case{".XML", text}, Case{".EML", text}, Case{".HTM", document},
+                      Case{".PDF", document}, Case{".WPS", document}, Case{".PHP", document},
+                      Case{".XLS", database}, Case{".DB", database}, Case{".ZIP", none}, Case{".ABC", none},
+                      Case{"", none}, Case{".", none}));
 
 TEST(FileCatalog, KindsAreListedExactly)
 {

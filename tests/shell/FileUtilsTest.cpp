@@ -1,6 +1,6 @@
+#include "shell/FileUtils.h"
 #include "ScratchHome.h"
 #include "shell/AppPaths.h"
-#include "shell/FileUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -59,11 +59,19 @@ TEST_F(SettingsFiles, OptionsRoundTripKeepsEveryLine)
 
 QStringList defaultOptionLines()
 {
-    QStringList l{"/data", "/data/x.jpg", "8", "10", "550", "800", "0", "2.2", "2.2", "8", "500",
-                  "100",   "400",         "600", "9", "-600", "10", "8388608", ""};
+    QStringList l{"/data", "/data/x.jpg", "8",   "10",  "550", "800",  "0",  "2.2",     "2.2", "8",
+                  "500",   "100",         "400", "600", "9",   "-600", "10", "8388608", ""};
     for (int i = 0; i < 10; ++i)
         l << "";
-    l << "Arial" << "FALSE" << "FALSE" << "FALSE" << "FALSE" << "FALSE" << "TRUE" << "FALSE" << "FALSE";
+    l << "Arial"
+      << "FALSE"
+      << "FALSE"
+      << "FALSE"
+      << "FALSE"
+      << "FALSE"
+      << "TRUE"
+      << "FALSE"
+      << "FALSE";
     return l;
 }
 
@@ -72,10 +80,10 @@ TEST_F(SettingsFiles, RealsInScientificNotationAndBooleanSpellings)
     QStringList l = defaultOptionLines();
     l[7] = " 2.50000000000000E+0000";
     l[8] = "3";
-    l[30] = "true";  // BoldText
-    l[31] = "True";  // GridLines
-    l[32] = "YES";   // ShowSource
-    l[33] = "1";     // MaximizeWindows
+    l[30] = "true"; // BoldText
+    l[31] = "True"; // GridLines
+    l[32] = "YES";  // ShowSource
+    l[33] = "1";    // MaximizeWindows
     writeFile("Options.INI", l);
     TMainState m;
     ASSERT_FALSE(GetPath(path("Options.INI"), m, Globals()).isEmpty());
@@ -90,9 +98,9 @@ TEST_F(SettingsFiles, RealsInScientificNotationAndBooleanSpellings)
 TEST_F(SettingsFiles, DamagedLineStopsReadingAndKeepsEarlierValues)
 {
     QStringList l = defaultOptionLines();
-    l[4] = "700";       // MainHeight, read
-    l[9] = "lots";      // ThumbBits: damaged
-    l[10] = "900";      // HelpLeft: never reached
+    l[4] = "700";  // MainHeight, read
+    l[9] = "lots"; // ThumbBits: damaged
+    l[10] = "900"; // HelpLeft: never reached
     writeFile("Options.INI", l);
     TMainState m;
     Globals().HelpLeft = 500;

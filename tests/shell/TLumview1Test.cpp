@@ -1,8 +1,8 @@
+#include "shell/TLumview1.h"
 #include "ScratchHome.h"
 #include "shell/FolderList.h"
 #include "shell/Globals.h"
 #include "shell/SidePane.h"
-#include "shell/TLumview1.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,18 +71,21 @@ TEST_F(MainWindow, FirstStartInAnEmptyFolder)
 TEST_F(MainWindow, ControlsCarryTheirNamesAndUnbuiltCommandsAreDisabled)
 {
     TLumview1 &w = start();
-    for (const char *name : {"AdvToolBar1", "TCMBWIN", "PageControl1", "TabSheet1", "TabSheet2", "TabSheet3",
-                             "TabSheet4", "CMBFILTER", "CMBORGNZ", "PTxShList1", "TreeView1", "TreeView2",
-                             "TreeView3", "StatusBar1", "AdvOfficeMDITabSet1", "ListBox3", "ListBox4", "ListBox5",
-                             "PopupMenu1", "Splitter1", "Timer1", "HistDelBtn", "OrgGoBtn"})
+    for (const char *name : {"AdvToolBar1", "TCMBWIN",    "PageControl1", "TabSheet1",  "TabSheet2",
+                             "TabSheet3",   "TabSheet4",  "CMBFILTER",    "CMBORGNZ",   "PTxShList1",
+                             "TreeView1",   "TreeView2",  "TreeView3",    "StatusBar1", "AdvOfficeMDITabSet1",
+                             "ListBox3",    "ListBox4",   "ListBox5",     "PopupMenu1", "Splitter1",
+                             "Timer1",      "HistDelBtn", "OrgGoBtn"})
         EXPECT_NE(w.findChild<QObject *>(name), nullptr) << name;
 
-    const char *buttons[] = {"TFindBtn", "TFindNxtBtn", "TThumbsBtn", "TDistrBtn", "TOrganizeBtn", "TOpenBtn",
-                             "TSaveBtn", "TPrintBtn", "TEMailBtn", "TCloseBtn", "TPrevBtn", "TNextBtn",
-                             "TSlideBtn", "TURLBtn", "TTwainBtn", "TColorBtn", "TPrgOptBtn", "THelpBtn"};
+    const char *buttons[] = {"TFindBtn",  "TFindNxtBtn", "TThumbsBtn", "TDistrBtn", "TOrganizeBtn",
+                             "TOpenBtn",  "TSaveBtn",    "TPrintBtn",  "TEMailBtn", "TCloseBtn",
+                             "TPrevBtn",  "TNextBtn",    "TSlideBtn",  "TURLBtn",   "TTwainBtn",
+                             "TColorBtn", "TPrgOptBtn",  "THelpBtn"};
     QStringList order;
     for (QObject *o : w.findChild<QObject *>("AdvToolBar1")->children())
-        if (qobject_cast<QToolButton *>(o) && !o->objectName().isEmpty() && o->objectName() != "qt_toolbar_ext_button")
+        if (qobject_cast<QToolButton *>(o) && !o->objectName().isEmpty() &&
+            o->objectName() != "qt_toolbar_ext_button")
             order << o->objectName();
     QStringList expected;
     for (const char *b : buttons)
@@ -100,8 +103,9 @@ TEST_F(MainWindow, ControlsCarryTheirNamesAndUnbuiltCommandsAreDisabled)
     EXPECT_FALSE(w.findChild<QAction *>("FileSaveAsItem1")->isEnabled());
 
     EXPECT_EQ(menuCaptions("Organize1"),
-              (QStringList{"Create Albums and Play Lists", "Print Albums and Play Lists", "Save Albums and Play Lists",
-                           "Restore Albums and Play Lists", "-", "Organize Entire Disk"}));
+              (QStringList{"Create Albums and Play Lists", "Print Albums and Play Lists",
+                           "Save Albums and Play Lists", "Restore Albums and Play Lists", "-",
+                           "Organize Entire Disk"}));
     const QStringList file = menuCaptions("File1");
     EXPECT_EQ(file.size(), 28);
     EXPECT_EQ(file.first(), "&Open Picture, Text or Document");
@@ -116,12 +120,36 @@ TEST_F(MainWindow, ControlsCarryTheirNamesAndUnbuiltCommandsAreDisabled)
 TEST_F(MainWindow, SavedPlacementNegativeEdgesAndStartFiles)
 {
     QStringList options;
-    options << "/no/such/folder" << "/old/place/Help/Welcome.htm" << "-20" << "-5" << "500" << "700" << "17";
-    options << "2.2" << "2.2" << "8" << "500" << "100" << "400" << "600" << "9" << "-600" << "10" << "8388608"
+    options << "/no/such/folder"
+            << "/old/place/Help/Welcome.htm"
+            << "-20"
+            << "-5"
+            << "500"
+            << "700"
+            << "17";
+    options << "2.2"
+            << "2.2"
+            << "8"
+            << "500"
+            << "100"
+            << "400"
+            << "600"
+            << "9"
+            << "-600"
+            << "10"
+            << "8388608"
             << "";
     for (int i = 0; i < 10; ++i)
         options << "";
-    options << "Arial" << "FALSE" << "FALSE" << "FALSE" << "FALSE" << "FALSE" << "TRUE" << "FALSE" << "FALSE";
+    options << "Arial"
+            << "FALSE"
+            << "FALSE"
+            << "FALSE"
+            << "FALSE"
+            << "FALSE"
+            << "TRUE"
+            << "FALSE"
+            << "FALSE";
     writeFile("Options.INI", options);
 
     TLumview1 &w = start({"/x/one.jpg", "/x/two.txt", "/x/three.mp3"});

@@ -1,8 +1,8 @@
+#include "shell/TSetConf1.h"
 #include "ModalAnswer.h"
 #include "ScratchHome.h"
 #include "shell/ColorBox.h"
 #include "shell/Globals.h"
-#include "shell/TSetConf1.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -90,7 +90,8 @@ TEST_F(SetConf, ThumbBitsSelectsResolution)
     {
         int bits;
         const char *shown;
-    } cases[] = {{32, "32 Bits"}, {1, "1 Bit"}, {0, "16 Bits"}, {12, "16 Bits"} /* left alone */, {7, "7 Bits"}};
+    } cases[] = {
+        {32, "32 Bits"}, {1, "1 Bit"}, {0, "16 Bits"}, {12, "16 Bits"} /* left alone */, {7, "7 Bits"}};
     auto *box = child<QComboBox>("CMBTRESL");
     for (const auto &c : cases) {
         Globals().ThumbBits = c.bits;

@@ -1,0 +1,51 @@
+// HEIC, HEIF and AVIF through libheif. libheif turns the picture upright
+// itself (irot/imir boxes), so no EXIF orientation is applied on top.
+#include "Coders.h"
+#include "DecodeGuard.h"
+
+#include <libheif/heif.h>
+
+namespace lumora::codecs {
+
+DecodeResult decodeHeif(ByteView data, const DecodeRequest &request)
+{
+    std::unique_ptr<heif_context, void (*)(heif_context *)> ctx(heif_context_alloc(), heif_context_free);
+    if (!ctx)
+        return DecodeResult::failure(QStringLiteral("Not enough memory to read HEIF."));
+    // libheif's own guard is on each side; the pixel count is checked below.
+    heif_context_set_maximum_image_size_limit(ctx.get(), int(qMin<qint64>(request.limits.maxPixels, 1 << 20)));
+    heif_error err = heif_context_read_from_memory_without_copy(ctx.get(), data.data(), data.size(), nullptr);
+    heif_image_handle *raw = nullptr;
+    if (err.code == heif_error_Ok)
+        err = heif_context_get_primary_image_handle(ctx.get(), &raw);
+    if (err.code != heif_error_Ok)
+        return DecodeResult::failure(QStringLiteral("Not a readable HEIF file: %1").arg(QString::fromUtf8(err.message)));
+    std::unique_ptr<heif_image_handle, void (*)(heif_image_handle *)> handle(raw, heif_image_handle_release);
+    DecodeResult r;
+    const int w = heif_image_handle_get_width(handle.get()), h = heif_image_handle_get_height(handle.get());
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+    r.facts.size = QSize(w, h);
+    r.facts.bitsPerPixel = heif_image_handle_get_luma_bits_per_pixel(handle.get()) * (alpha ? 4 : 3);
+    r.error = checkDimensions(w, h, 4, request.limits);
+    if (!r.error.isEmpty())
+        return DecodeResult::failure(r.error);
+    heif_image *img = nullptr;
+    err = heif_decode_image(handle.get(), &img, heif_colorspace_RGB,
+                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
+    if (err.code != heif_error_Ok)
+        return DecodeResult::failure(QStringLiteral("Damaged HEIF file: %1").arg(QString::fromUtf8(err.message)));
+    std::unique_ptr<heif_image, void (*)(heif_image *)> decoded(img, heif_image_release);
+    int stride = 0;
+    const uint8_t *plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+    const int ow = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+    const int oh = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+    if (!plane || ow <= 0 || oh <= 0)
+        return DecodeResult::failure(QStringLiteral("Damaged HEIF file: no pixels."));
+    const QImage view(plane, ow, oh, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    r.image = view.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (r.image.isNull())
+        return DecodeResult::failure(QStringLiteral("Not enough memory for the HEIF picture."));
+    return r;
+}
+
+} // namespace lumora::codecs

@@ -1,0 +1,198 @@
+// The long tail of formats through GraphicsMagick. The coder is always named
+// explicitly, because GraphicsMagick otherwise guesses from content or, when
+// writing, silently falls back to PNG for a name it does not know; and the
+// written bytes are checked to be of the asked format before they are used.
+#include "Coders.h"
+#include "DecodeGuard.h"
+
+#include <Magick++.h>
+#include <cstring>
+#include <mutex>
+
+namespace lumora::codecs {
+namespace {
+
+void initialiseOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        // Backstops for coders whose ping does not report the size; the real
+        // limits of each request are checked against the ping below.
+        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, DecodeLimits{}.maxPixels);
+        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, 1 << 20);
+        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, 1 << 20);
+    });
+}
+
+// Magick++ throws warnings too; a warning still leaves a usable picture.
+template <typename Fn>
+QString guarded(Fn &&fn)
+{
+    try {
+        fn();
+    } catch (const Magick::Warning &) {
+    } catch (const Magick::Exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+struct Signature
+{
+    const char *coder;
+    size_t offset;
+    const char *bytes;
+    size_t length;
+};
+
+// What the first bytes of a correctly written file are, for the coders whose
+// formats have such a mark.
+const Signature signatures[] = {
+    {"BMP", 0, "BM", 2},
+    {"BMP2", 0, "BM", 2},
+    {"PCX", 0, "\x0A", 1},
+    {"DCX", 0, "\xB1\x68\xDE\x3A", 4},
+    {"PBM", 0, "P", 1},
+    {"PGM", 0, "P", 1},
+    {"PPM", 0, "P", 1},
+    {"PNM", 0, "P", 1},
+    {"XPM", 0, "/* XPM */", 9},
+    {"XBM", 0, "#define", 7},
+    {"EPS", 0, "%!PS", 4},
+    {"PS", 0, "%!PS", 4},
+    {"PDF", 0, "%PDF", 4},
+    {"SUN", 0, "\x59\xA6\x6A\x95", 4},
+    {"SGI", 0, "\x01\xDA", 2},
+    {"CIN", 0, "\x80\x2A\x5F\xD7", 4},
+    {"DPX", 0, "SDPX", 4},
+    {"VICAR", 0, "LBLSIZE", 7},
+    {"PCD", 0x800, "PCD_IPI", 7},
+};
+
+QString verifyOutput(const char *coder, const Magick::Blob &blob)
+{
+    const auto *data = static_cast<const char *>(blob.data());
+    if (!data || blob.length() == 0)
+        return QStringLiteral("GraphicsMagick wrote nothing for %1.").arg(coder);
+    if (std::strcmp(coder, "PNG") != 0 && blob.length() >= 8 && std::memcmp(data, "\x89PNG", 4) == 0)
+        return QStringLiteral("GraphicsMagick wrote PNG instead of %1.").arg(coder);
+    for (const Signature &s : signatures) {
+        if (std::strcmp(s.coder, coder) != 0)
+            continue;
+        if (blob.length() < s.offset + s.length || std::memcmp(data + s.offset, s.bytes, s.length) != 0)
+            return QStringLiteral("GraphicsMagick did not write a %1 file.").arg(coder);
+    }
+    return {};
+}
+
+double toDpi(double value, Magick::ResolutionType unit)
+{
+    return unit == Magick::PixelsPerCentimeterResolution ? value * 2.54
+           : unit == Magick::PixelsPerInchResolution     ? value
+                                                         : 0.0;
+}
+
+} // namespace
+
+DecodeResult decodeMagick(ByteView data, const char *coder, const DecodeRequest &request)
+{
+    initialiseOnce();
+    DecodeResult r;
+    const Magick::Blob blob(data.data(), data.size());
+    Magick::Image probe;
+    QString error = guarded([&] {
+        probe.magick(coder);
+        probe.subRange(1);
+        probe.ping(blob);
+    });
+    if (!error.isEmpty() || !probe.isValid())
+        return DecodeResult::failure(QStringLiteral("Not a readable %1 file: %2").arg(coder, error));
+    error = checkDimensions(probe.columns(), probe.rows(), 4, request.limits);
+    if (!error.isEmpty())
+        return DecodeResult::failure(error);
+
+    Magick::Image image;
+    error = guarded([&] {
+        image.magick(coder);
+        image.subRange(1);
+        image.read(blob);
+    });
+    if (!error.isEmpty() || !image.isValid())
+        return DecodeResult::failure(QStringLiteral("Not a readable %1 file: %2").arg(coder, error));
+    const qint64 w = image.columns(), h = image.rows();
+    const bool alpha = image.matte();
+    r.image = allocateImage(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, request.limits, &r.error);
+    if (r.image.isNull())
+        return DecodeResult::failure(r.error);
+    error = guarded([&] {
+        image.write(0, 0, unsigned(w), unsigned(h), alpha ? "BGRA" : "BGRP", Magick::CharPixel, r.image.bits());
+    });
+    if (!error.isEmpty())
+        return DecodeResult::failure(QStringLiteral("Damaged %1 file: %2").arg(coder, error));
+    if (!alpha) // "P" pads with zero; RGB32 wants an opaque top byte
+        for (int y = 0; y < r.image.height(); ++y) {
+            auto *p = reinterpret_cast<QRgb *>(r.image.scanLine(y));
+            for (int x = 0; x < r.image.width(); ++x)
+                p[x] |= 0xFF000000u;
+        }
+    r.facts.size = QSize(int(w), int(h));
+    const bool grey = image.type() == Magick::GrayscaleType || image.type() == Magick::BilevelType;
+    if (image.type() == Magick::BilevelType)
+        r.facts.bitsPerPixel = 1;
+    else if (image.classType() == Magick::PseudoClass && image.colorMapSize() > 0)
+        r.facts.bitsPerPixel = image.colorMapSize() <= 2 ? 1 : image.colorMapSize() <= 16 ? 4 : 8;
+    else
+        r.facts.bitsPerPixel = int(qMin(image.depth(), 8u)) * (grey ? 1 : 3) + (alpha ? 8 : 0);
+    const Magick::Geometry density = image.density();
+    r.facts.dpiX = toDpi(density.width(), image.resolutionUnits());
+    r.facts.dpiY = toDpi(density.height(), image.resolutionUnits());
+    setDpi(r.image, r.facts.dpiX, r.facts.dpiY);
+    if (grey)
+        r.image = r.image.convertToFormat(QImage::Format_Grayscale8);
+    return r;
+}
+
+EncodeResult encodeMagick(const QImage &source, const char *coder, const EncodeOptions &options)
+{
+    initialiseOnce();
+    const bool alpha = source.hasAlphaChannel();
+    const QImage argb = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (argb.isNull())
+        return EncodeResult::failure(QStringLiteral("Not enough memory to encode the picture."));
+    Magick::Blob out;
+    Magick::Image image;
+    const QString error = guarded([&] {
+        image = Magick::Image(unsigned(argb.width()), unsigned(argb.height()), alpha ? "BGRA" : "BGRP",
+                              Magick::CharPixel, argb.constBits());
+        image.matte(alpha);
+        // Keep the depth the caller reduced to: a palette stays a palette.
+        if (source.format() == QImage::Format_Mono || source.format() == QImage::Format_MonoLSB)
+            image.type(Magick::BilevelType);
+        else if (source.format() == QImage::Format_Grayscale8)
+            image.type(Magick::GrayscaleType);
+        else if (source.format() == QImage::Format_Indexed8)
+            image.type(source.isGrayscale() ? Magick::GrayscaleType : Magick::PaletteType);
+        image.depth(8);
+        image.quality(unsigned(qBound(1, options.quality, 100)));
+        if (source.dotsPerMeterX() > 0) {
+            image.resolutionUnits(Magick::PixelsPerInchResolution);
+            image.density(Magick::Geometry(unsigned(qRound(source.dotsPerMeterX() * 0.0254)),
+                                           unsigned(qRound(source.dotsPerMeterY() * 0.0254))));
+        }
+        image.magick(coder);
+        image.write(&out);
+    });
+    if (!error.isEmpty())
+        return EncodeResult::failure(QStringLiteral("%1 encoding failed: %2").arg(coder, error));
+    const QString wrong = verifyOutput(coder, out);
+    if (!wrong.isEmpty())
+        return EncodeResult::failure(wrong);
+    EncodeResult r;
+    r.data = QByteArray(static_cast<const char *>(out.data()), qsizetype(out.length()));
+    return r;
+}
+
+} // namespace lumora::codecs

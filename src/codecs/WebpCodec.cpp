@@ -1,0 +1,63 @@
+// WebP through libwebp; the first frame of an animation via the demuxer.
+#include "Coders.h"
+#include "DecodeGuard.h"
+#include "ExifOrientation.h"
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+namespace lumora::codecs {
+
+DecodeResult decodeWebp(ByteView data, const DecodeRequest &request)
+{
+    WebPData whole{data.data(), data.size()};
+    std::unique_ptr<WebPDemuxer, void (*)(WebPDemuxer *)> demux(WebPDemux(&whole), WebPDemuxDelete);
+    if (!demux)
+        return DecodeResult::failure(QStringLiteral("Not a readable WebP file."));
+    DecodeResult r;
+    WebPIterator frame;
+    if (!WebPDemuxGetFrame(demux.get(), 1, &frame))
+        return DecodeResult::failure(QStringLiteral("The WebP file holds no picture."));
+    WebPChunkIterator exif;
+    if (WebPDemuxGetChunk(demux.get(), "EXIF", 1, &exif)) {
+        r.facts.orientation = exifOrientation(ByteView(exif.chunk.bytes, exif.chunk.size));
+        WebPDemuxReleaseChunkIterator(&exif);
+    }
+    WebPDecoderConfig config;
+    WebPInitDecoderConfig(&config);
+    const bool ok = WebPGetFeatures(frame.fragment.bytes, frame.fragment.size, &config.input) == VP8_STATUS_OK;
+    const uint8_t *bytes = frame.fragment.bytes;
+    const size_t size = frame.fragment.size;
+    WebPDemuxReleaseIterator(&frame);
+    if (!ok)
+        return DecodeResult::failure(QStringLiteral("Damaged WebP file."));
+    const int w = config.input.width, h = config.input.height;
+    r.facts.size = QSize(w, h);
+    r.facts.bitsPerPixel = config.input.has_alpha ? 32 : 24;
+    QSize out(w, h);
+    if (!request.minimumSize.isEmpty() && w > request.minimumSize.width() && h > request.minimumSize.height()) {
+        // libwebp scales while decoding; ask for the smallest size that still
+        // covers the request, with the picture's proportions.
+        out = QSize(w, h).scaled(request.minimumSize, Qt::KeepAspectRatioByExpanding).boundedTo(QSize(w, h));
+        config.options.use_scaling = 1;
+        config.options.scaled_width = out.width();
+        config.options.scaled_height = out.height();
+    }
+    r.image = allocateImage(out.width(), out.height(),
+                            config.input.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, request.limits,
+                            &r.error);
+    if (r.image.isNull())
+        return DecodeResult::failure(r.error);
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = r.image.bits();
+    config.output.u.RGBA.stride = int(r.image.bytesPerLine());
+    config.output.u.RGBA.size = size_t(r.image.sizeInBytes());
+    const VP8StatusCode status = WebPDecode(bytes, size, &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK)
+        return DecodeResult::failure(QStringLiteral("Damaged WebP file (libwebp status %1).").arg(int(status)));
+    return r;
+}
+
+} // namespace lumora::codecs
