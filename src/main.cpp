@@ -3,6 +3,7 @@
 #include "shell/TLumview1.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -26,6 +27,9 @@ int main(int argc, char *argv[])
     QObject::connect(&shutdown, &ShutdownSignals::shutdownRequested, &mainWindow, &TLumview1::FileExitItem1Click);
 
     mainWindow.show();
+    // Start-up timing: quit as soon as the first show has run its course.
+    if (qEnvironmentVariableIsSet("LUMORA_EXIT_AFTER_SHOW"))
+        QTimer::singleShot(0, &mainWindow, &TLumview1::close);
     const int rc = QApplication::exec();
     QApplication::restoreOverrideCursor();
     return rc;

@@ -1,0 +1,254 @@
+#include "CodecRegistry.h"
+
+#include "Coders.h"
+#include "imaging/ColorDepth.h"
+#include "imaging/Geometry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace lumora::codecs {
+namespace {
+
+// GraphicsMagick coders bound to a plain function pointer for the table.
+#define GM_DECODE(coder) +[](ByteView d, const DecodeRequest &r) { return decodeMagick(d, coder, r); }
+#define GM_ENCODE(coder) +[](const QImage &i, const EncodeOptions &o) { return encodeMagick(i, coder, o); }
+
+EncodeResult encodeBmp(const QImage &image, const EncodeOptions &options)
+{
+    // BMP3 is the plain Windows header every reader knows; the V5 header is
+    // needed only to keep an alpha channel.
+    const char *coder = options.bmpFlavour == BmpFlavour::Os2 ? "BMP2" : image.hasAlphaChannel() ? "BMP" : "BMP3";
+    return encodeMagick(image, coder, options);
+}
+
+constexpr const char *gm = "GraphicsMagick";
+constexpr const char *own = "Lumora";
+constexpr const char *noWriter = "no library writes this format and it is not among the save or conversion formats";
+
+struct Entry
+{
+    FormatInfo info;
+    int maxBits;   // deepest the format stores; 0: any
+    bool greyOnly; // PGM-like formats hold grey levels only
+};
+
+// clang-format off
+const Entry table[] = {
+    {{".JPG", "JPEG", "libjpeg-turbo", decodeJpeg, encodeJpeg, nullptr}, 24, false},
+    {{".JPE", "JPEG", "libjpeg-turbo", decodeJpeg, encodeJpeg, nullptr}, 24, false},
+    {{".JPEG", "JPEG", "libjpeg-turbo", decodeJpeg, encodeJpeg, nullptr}, 24, false},
+    {{".JP2", "JPEG 2000 file", "OpenJPEG", decodeJpeg2000, encodeJp2, nullptr}, 32, false},
+    {{".J2K", "JPEG 2000 code stream", "OpenJPEG", decodeJpeg2000, encodeJ2k, nullptr}, 32, false},
+    {{".TIF", "TIFF", "libtiff", decodeTiff, encodeTiff, nullptr}, 32, false},
+    {{".TIFF", "TIFF", "libtiff", decodeTiff, encodeTiff, nullptr}, 32, false},
+    {{".PNG", "Portable Network Graphics", "libpng", decodePng, encodePng, nullptr}, 32, false},
+    {{".GIF", "Graphics Interchange Format", "giflib", decodeGif, encodeGif, nullptr}, 8, false},
+    {{".BMP", "Windows or OS/2 bitmap", gm, GM_DECODE("BMP"), encodeBmp, nullptr}, 32, false},
+    {{".ICO", "Windows icon", own, decodeIcon, encodeIco, nullptr}, 32, false},
+    {{".CUR", "Windows cursor", own, decodeIcon, encodeCur, nullptr}, 32, false},
+    {{".ANI", "Windows animated cursor", own, decodeAni, nullptr, noWriter}, 0, false},
+    {{".PCX", "ZSoft PaintBrush", gm, GM_DECODE("PCX"), GM_ENCODE("PCX"), nullptr}, 24, false},
+    {{".DCX", "Multipage PCX", gm, GM_DECODE("DCX"), GM_ENCODE("DCX"), nullptr}, 24, false},
+    {{".PCD", "Kodak Photo CD (written at 768 x 512)", gm, GM_DECODE("PCD"), GM_ENCODE("PCD"), nullptr}, 24, false},
+    {{".HDP", "HD Photo / JPEG XR", "libjxr", decodeJxr, encodeJxr, nullptr}, 32, false},
+    {{".WMP", "Windows Media Photo / JPEG XR", "libjxr", decodeJxr, encodeJxr, nullptr}, 32, false},
+    {{".WMF", "Windows metafile", "GraphicsMagick (libwmf) reads; Lumora writes", GM_DECODE("WMF"), encodeWmf, nullptr}, 24, false},
+    {{".EMF", "Enhanced metafile (bitmap records)", own, decodeEmf, encodeEmf, nullptr}, 24, false},
+    {{".CLP", "Windows clipboard", own, decodeClp, encodeClp, nullptr}, 24, false},
+    {{".CUT", "Dr. Halo", "GraphicsMagick reads; Lumora writes", GM_DECODE("CUT"), encodeCut, nullptr}, 8, true},
+    {{".PSD", "Photoshop", own, decodePsd, encodePsd, nullptr}, 32, false},
+    {{".FAX", "Raw Group 3 fax", gm, GM_DECODE("FAX"), GM_ENCODE("FAX"), nullptr}, 1, false},
+    {{".XPM", "X pixmap", gm, GM_DECODE("XPM"), GM_ENCODE("XPM"), nullptr}, 32, false},
+    {{".XBM", "X bitmap", gm, GM_DECODE("XBM"), GM_ENCODE("XBM"), nullptr}, 1, false},
+    {{".PBM", "Portable bitmap", gm, GM_DECODE("PNM"), GM_ENCODE("PBM"), nullptr}, 1, false},
+    {{".PGM", "Portable greymap", gm, GM_DECODE("PNM"), GM_ENCODE("PGM"), nullptr}, 8, true},
+    {{".PPM", "Portable pixmap", gm, GM_DECODE("PNM"), GM_ENCODE("PPM"), nullptr}, 24, false},
+    {{".PXM", "Portable anymap", gm, GM_DECODE("PNM"), GM_ENCODE("PNM"), nullptr}, 24, false},
+    {{".TGA", "Truevision Targa", gm, GM_DECODE("TGA"), GM_ENCODE("TGA"), nullptr}, 32, false},
+    {{".EPS", "Encapsulated PostScript", "GraphicsMagick (reading needs Ghostscript)", GM_DECODE("EPS"), GM_ENCODE("EPS"), nullptr}, 24, false},
+    {{".PS", "PostScript", "GraphicsMagick (reading needs Ghostscript)", GM_DECODE("PS"), GM_ENCODE("PS"), nullptr}, 24, false},
+    {{".PDF", "Portable Document Format", "GraphicsMagick (reading needs Ghostscript)", GM_DECODE("PDF"), GM_ENCODE("PDF"), nullptr}, 24, false},
+    {{".JBG", "JBIG", gm, GM_DECODE("JBIG"), GM_ENCODE("JBIG"), nullptr}, 1, false},
+    {{".RAS", "Sun raster", gm, GM_DECODE("SUN"), GM_ENCODE("SUN"), nullptr}, 24, false},
+    {{".SUN", "Sun raster", gm, GM_DECODE("SUN"), GM_ENCODE("SUN"), nullptr}, 24, false},
+    {{".PCT", "Macintosh PICT", gm, GM_DECODE("PICT"), GM_ENCODE("PICT"), nullptr}, 24, false},
+    {{".CIN", "Kodak Cineon", gm, GM_DECODE("CIN"), GM_ENCODE("CIN"), nullptr}, 24, false},
+    {{".SGI", "Silicon Graphics image", gm, GM_DECODE("SGI"), GM_ENCODE("SGI"), nullptr}, 32, false},
+    {{".RGB", "Silicon Graphics image", gm, GM_DECODE("SGI"), nullptr, noWriter}, 0, false},
+    {{".AVS", "AVS X image", gm, GM_DECODE("AVS"), GM_ENCODE("AVS"), nullptr}, 32, false},
+    {{".MTV", "MTV ray tracer", gm, GM_DECODE("MTV"), GM_ENCODE("MTV"), nullptr}, 24, false},
+    {{".DPX", "SMPTE DPX", gm, GM_DECODE("DPX"), GM_ENCODE("DPX"), nullptr}, 24, false},
+    {{".PALM", "Palm pixmap", gm, GM_DECODE("PALM"), nullptr, noWriter}, 0, false},
+    {{".RLA", "Wavefront RLA", gm, GM_DECODE("RLA"), nullptr, noWriter}, 0, false},
+    {{".VICAR", "VICAR", gm, GM_DECODE("VICAR"), GM_ENCODE("VICAR"), nullptr}, 8, true},
+    {{".WBMP", "Wireless bitmap", gm, GM_DECODE("WBMP"), GM_ENCODE("WBMP"), nullptr}, 1, false},
+    {{".XWD", "X Window dump", gm, GM_DECODE("XWD"), GM_ENCODE("XWD"), nullptr}, 24, false},
+    {{".DIC", "DICOM", gm, GM_DECODE("DCM"), nullptr, noWriter}, 0, false},
+    {{".WPG", "WordPerfect graphics", gm, GM_DECODE("WPG"), nullptr, noWriter}, 0, false},
+    {{".WEBP", "WebP", "libwebp", decodeWebp, nullptr, noWriter}, 0, false},
+    {{".HEIC", "HEIF (HEVC)", "libheif", decodeHeif, nullptr, noWriter}, 0, false},
+    {{".HEIF", "HEIF", "libheif", decodeHeif, nullptr, noWriter}, 0, false},
+    {{".AVIF", "AVIF", "libheif", decodeHeif, nullptr, noWriter}, 0, false},
+    {{".CR2", "Canon RAW", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".CR3", "Canon RAW", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".NEF", "Nikon RAW", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".NRW", "Nikon RAW", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".ARW", "Sony RAW", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".DNG", "Digital negative", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".ORF", "Olympus RAW", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".RW2", "Panasonic RAW", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".RAF", "Fujifilm RAW", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".PEF", "Pentax RAW", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".SRW", "Samsung RAW", "LibRaw", decodeRaw, nullptr, noWriter}, 0, false},
+    {{".AWD", "Microsoft fax", "none", nullptr, nullptr, "the format was never published and no library reads or writes it"}, 0, false},
+    {{".AFP", "IBM Advanced Function Presentation", "none", nullptr, nullptr, "a print-stream page format that no packaged library turns into a picture"}, 0, false},
+    {{".FPX", "FlashPix", "none", nullptr, nullptr, "the FlashPix library is not packaged for this system and nothing else reads it"}, 0, false},
+    {{".DOT", "Graph description", "none", nullptr, nullptr, "a graph description rather than a picture; no picture library renders it"}, 0, false},
+    {{".PAL", "Raw YUV samples", "none", nullptr, nullptr, "the file holds raw samples without their picture size, so it cannot be read on its own"}, 0, false},
+    {{".IFF", "Amiga interleaved bitmap", "none", nullptr, nullptr, "no packaged library reads ILBM pictures"}, 0, false},
+    {{".ZKT", "Unknown picture format", "none", nullptr, nullptr, "no description of this format is known"}, 0, false},
+    {{".ICA", "IBM image object", "none", nullptr, nullptr, "no packaged library reads IOCA pictures"}, 0, false},
+};
+// clang-format on
+
+const Entry *findEntry(QStringView extension)
+{
+    for (const Entry &e : table)
+        if (extension.compare(QLatin1StringView(e.info.extension), Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+QString unsupported(QStringView extension, const char *verb, const char *why)
+{
+    return QStringLiteral("Lumora cannot %1 %2 files: %3.")
+        .arg(QLatin1StringView(verb), extension.toString(), QLatin1StringView(why ? why : "unknown format"));
+}
+
+} // namespace
+
+std::span<const FormatInfo> allFormats()
+{
+    static const std::vector<FormatInfo> infos = [] {
+        std::vector<FormatInfo> v;
+        for (const Entry &e : table)
+            v.push_back(e.info);
+        return v;
+    }();
+    return infos;
+}
+
+const FormatInfo *findFormat(QStringView extension)
+{
+    const Entry *e = findEntry(extension);
+    return e ? &e->info : nullptr;
+}
+
+QString extensionOf(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
+bool canRead(QStringView extension)
+{
+    const FormatInfo *f = findFormat(extension);
+    return f && f->decode;
+}
+
+bool canWrite(QStringView extension)
+{
+    const FormatInfo *f = findFormat(extension);
+    return f && f->encode;
+}
+
+DecodeResult decodeData(ByteView data, QStringView extension, const DecodeRequest &request)
+{
+    const FormatInfo *f = findFormat(extension);
+    if (!f || !f->decode)
+        return DecodeResult::failure(unsupported(extension, "read", f ? f->whyNot : nullptr));
+    if (data.empty())
+        return DecodeResult::failure(QStringLiteral("The file is empty."));
+    if (qint64(data.size()) > request.limits.maxFileBytes)
+        return DecodeResult::failure(QStringLiteral("The file is too large to read."));
+    DecodeResult r;
+    try {
+        r = f->decode(data, request);
+    } catch (const std::bad_alloc &) {
+        return DecodeResult::failure(QStringLiteral("Not enough memory to read the picture."));
+    } catch (const std::exception &e) {
+        return DecodeResult::failure(QString::fromUtf8(e.what()));
+    }
+    if (!r.ok())
+        return DecodeResult::failure(r.error.isEmpty() ? QStringLiteral("The picture could not be read.") : r.error);
+    if (r.facts.bitsPerPixel <= 0)
+        r.facts.bitsPerPixel = r.image.depth();
+    if (request.autoOrient && r.facts.orientation != 1) {
+        const int dpmX = r.image.dotsPerMeterX(), dpmY = r.image.dotsPerMeterY();
+        r.image = imaging::orientUpright(r.image, {r.facts.orientation});
+        r.image.setDotsPerMeterX(r.facts.orientation >= 5 ? dpmY : dpmX);
+        r.image.setDotsPerMeterY(r.facts.orientation >= 5 ? dpmX : dpmY);
+    }
+    return r;
+}
+
+DecodeResult decodeFile(const QString &path, const DecodeRequest &request)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return DecodeResult::failure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    const qint64 size = file.size();
+    if (size > request.limits.maxFileBytes)
+        return DecodeResult::failure(QStringLiteral("The file is too large to read."));
+    if (size == 0)
+        return DecodeResult::failure(QStringLiteral("The file is empty."));
+    const uchar *mapped = file.map(0, size);
+    QByteArray copy;
+    if (!mapped) { // not mappable (a pipe, some network file systems): read it
+        copy = file.readAll();
+        mapped = reinterpret_cast<const uchar *>(copy.constData());
+    }
+    return decodeData(ByteView(mapped, size_t(copy.isEmpty() ? size : copy.size())), extensionOf(path), request);
+}
+
+EncodeResult encodeData(const QImage &image, QStringView extension, const EncodeOptions &options)
+{
+    const Entry *e = findEntry(extension);
+    if (!e || !e->info.encode)
+        return EncodeResult::failure(unsupported(extension, "write", e ? e->info.whyNot : nullptr));
+    if (image.isNull())
+        return EncodeResult::failure(QStringLiteral("There is no picture to save."));
+    int bits = qBound(1, options.bitsPerPixel, 32);
+    if (e->maxBits > 0)
+        bits = qMin(bits, e->maxBits);
+    try {
+        QImage prepared = e->greyOnly && bits > 1 ? image.convertToFormat(QImage::Format_Grayscale8) : image;
+        if (!(e->greyOnly && bits == 8))
+            prepared = imaging::convertDepth(prepared, {bits, true});
+        if (prepared.isNull())
+            return EncodeResult::failure(QStringLiteral("Not enough memory to prepare the picture."));
+        EncodeOptions adjusted = options;
+        adjusted.bitsPerPixel = bits;
+        return e->info.encode(prepared, adjusted);
+    } catch (const std::bad_alloc &) {
+        return EncodeResult::failure(QStringLiteral("Not enough memory to encode the picture."));
+    } catch (const std::exception &ex) {
+        return EncodeResult::failure(QString::fromUtf8(ex.what()));
+    }
+}
+
+QString encodeFile(const QImage &image, const QString &path, const EncodeOptions &options)
+{
+    const EncodeResult r = encodeData(image, extensionOf(path), options);
+    if (!r.ok())
+        return r.error.isEmpty() ? QStringLiteral("Nothing was encoded.") : r.error;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(r.data) != r.data.size() || !file.commit())
+        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+} // namespace lumora::codecs
