@@ -8,17 +8,23 @@
 namespace {
 
 int RunHelp(const std::vector<std::string_view> &args);
+void PrintUsage(std::FILE *to);
 
 const BatchCommand kCommands[] = {
     {"find", "find --kind N [--start DIR]   list every file of kind N (0-37) in walk order", RunFind},
     {"help", "help                          this list", RunHelp},
 };
 
+void PrintUsage(std::FILE *to)
+{
+    std::fprintf(to, "usage: lumora-batch COMMAND [ARGS]\n");
+    for (const BatchCommand &command : kCommands)
+        std::fprintf(to, "  lumora-batch %.*s\n", int(command.usage.size()), command.usage.data());
+}
+
 int RunHelp(const std::vector<std::string_view> &)
 {
-    std::printf("usage: lumora-batch COMMAND [ARGS]\n");
-    for (const BatchCommand &command : kCommands)
-        std::printf("  lumora-batch %.*s\n", int(command.usage.size()), command.usage.data());
+    PrintUsage(stdout);
     return kBatchOk;
 }
 
@@ -27,7 +33,8 @@ int RunHelp(const std::vector<std::string_view> &)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        RunHelp({});
+        // Asked for nothing: the usage goes where errors go.
+        PrintUsage(stderr);
         return kBatchUsage;
     }
     const std::string_view name = argv[1];

@@ -314,8 +314,14 @@ bool FileWalker::begin()
     loadPseudoMounts();
     if (startIsExcluded())
         return false;
+    // A start folder that cannot be read leaves the current path as it was,
+    // so the search sees one step exactly like the last and stops.
+    std::string previous = std::move(m_path);
     m_path = m_start;
-    return enter(m_start.size() + 1);
+    if (enter(m_start.size() + 1))
+        return true;
+    m_path = std::move(previous);
+    return false;
 }
 
 // Reads the folder m_path (exactly, at this moment) into the next level.

@@ -4,6 +4,7 @@
 #include "NativePath.h"
 #include "platform/FixtureTree.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ protected:
     std::string rel(std::string_view path) const
     {
         const std::string prefix = tree.root() + '/';
-        return path.substr(0, prefix.size()) == prefix ? std::string(path.substr(prefix.size())) : std::string(path);
+        return path.substr(0, prefix.size()) == prefix ? std::string(path.substr(prefix.size()))
+                                                       : std::string(path);
     }
 
     // Every match until the walk wraps (bounded, so a walker that never
@@ -55,6 +57,12 @@ struct MaskCase
     Paths expected;
 };
 
+// Shows the case by its name in test output instead of as raw bytes.
+void PrintTo(const MaskCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class FileWalkerMasks : public FileWalkerTest, public ::testing::WithParamInterface<MaskCase>
 {
 };
@@ -79,14 +87,14 @@ const MaskCase kMaskCases[] = {
     {"NonAsciiMaskFoldsCase", {"*/ÉTÉ.JPG"}, true, {"photos/été.jpg"}},
     // '?' is one character, also when it takes two bytes.
     {"QuestionMarkIsOneCharacter", {"*/???.jpg"}, true, {"photos/été.jpg"}},
-    {"QuestionMarkNotTwo", {"*/?.jpg"}, true, {"Holiday/x.jpg"}},
+    {"QuestionMarkNotTwo", {"*/?.jpg"}, true, {"a.JPG", "Holiday/x.jpg"}},
     // Masks see the full path, so a bare name matches nothing.
     {"BareNameMatchesNoPath", {"b.txt"}, true, {}},
     {"RecursionOff", {}, false, {"a.JPG", "b.txt", "zeta.jpeg"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Walk, FileWalkerMasks, ::testing::ValuesIn(kMaskCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &testParam) { return std::string(testParam.param.name); });
 
 // Find Next: a match, then leave the folder; each folder holding matches
 // comes once per walk, and after the last one the first comes again.
@@ -115,7 +123,7 @@ TEST_F(FileWalkerTest, NextFolderVisitsEachMatchingFolderOnceAndWraps)
 // name without regard to case, as the search does.
 TEST_F(FileWalkerTest, TypedNameFoundInAnyCase)
 {
-    for (const QString typed : {QStringLiteral("REPORT.DOC"), QStringLiteral("report.doc")}) {
+    for (const QString &typed : {QStringLiteral("REPORT.DOC"), QStringLiteral("report.doc")}) {
         walker.setStartFolder(QString::fromStdString(tree.root()));
         walker.setMasks({typed, QStringLiteral("*.*")});
         bool found = false;
@@ -135,7 +143,7 @@ TEST_F(FileWalkerTest, SettingTheStartFolderRestartsTheWalk)
     EXPECT_EQ(rel(walker.currentPathBytes()), "Holiday/x.jpg");
     walker.setStartFolder(QString::fromStdString(tree.abs("photos/")));
     EXPECT_TRUE(walker.currentPath().isEmpty());
-    EXPECT_EQ(onePass(), (Paths{"photos/été.jpg", "photos/2020/img1.jpg"}));
+    EXPECT_EQ(onePass(), (Paths{"photos/été.jpg", "photos/2020/img1.jpg", "photos/2020/img2.Jpg"}));
 }
 
 // The stop flag ends a step at once and keeps the place: the matches with a
@@ -231,7 +239,8 @@ TEST_F(FileWalkerTest, NameThatIsNotUtf8IsFoundAndOpensAgain)
         if (found.back() == bad)
             badPath = walker.currentPath();
     }
-    EXPECT_EQ(found, (Paths{"a.JPG", "Holiday/x.jpg", bad, "photos/été.jpg", "photos/2020/img1.jpg"}));
+    EXPECT_EQ(found, (Paths{"a.JPG", "Holiday/x.jpg", bad, "photos/été.jpg", "photos/2020/img1.jpg",
+                            "photos/2020/img2.Jpg"}));
     ASSERT_FALSE(badPath.isEmpty());
     // Qt's own decoding would have lost the two bytes.
     EXPECT_NE(QFile::encodeName(badPath), QByteArray::fromStdString(tree.abs(bad)));

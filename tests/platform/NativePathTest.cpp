@@ -14,6 +14,12 @@ struct NameCase
     bool validUtf8;
 };
 
+// Shows the case by its name in test output instead of as raw bytes.
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class NativePathRoundTrip : public ::testing::TestWithParam<NameCase>
 {
 };
@@ -25,8 +31,9 @@ TEST_P(NativePathRoundTrip, DecodeThenEncodeGivesTheSameBytes)
     EXPECT_EQ(NativePath::encode(text).toStdString(), bytes);
     EXPECT_EQ(NativePath::hasEscapedBytes(text), !GetParam().validUtf8);
     // Valid names are exactly what the rest of Qt makes of them.
-    if (GetParam().validUtf8)
+    if (GetParam().validUtf8) {
         EXPECT_EQ(text, QFile::decodeName(QByteArray::fromStdString(bytes)));
+    }
 }
 
 const NameCase kNames[] = {
@@ -43,6 +50,6 @@ const NameCase kNames[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, NativePathRoundTrip, ::testing::ValuesIn(kNames),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &testParam) { return std::string(testParam.param.name); });
 
 } // namespace
