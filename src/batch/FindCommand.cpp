@@ -1,8 +1,8 @@
 // lumora-batch find: prints what one whole organizer pass would list.
 
 #include "BatchCommands.h"
+#include "FileWalker.h"
 #include "NativePath.h"
-#include "OrganizePass.h"
 
 #include "shell/FileCatalog.h"
 
@@ -12,6 +12,18 @@
 #include <cstdio>
 
 namespace {
+
+// The organizer's masks for a kind: its wildcard list split into masks, plus
+// "*.*" for "All Files". The empty list of "All MultiMedia Files" gives no
+// masks, so there every file is a match (unlike the folder filter, which
+// reads that kind as every multimedia extension).
+QStringList OrganizerMasks(const TFileCatalog &catalog, int kind)
+{
+    QStringList masks = TFileCatalog::SplitPatterns(catalog.PatternAt(kind));
+    if (kind == TFileCatalog::KindAllFiles)
+        masks << QStringLiteral("*.*");
+    return masks;
+}
 
 bool parseKind(std::string_view text, int &kind)
 {
@@ -55,7 +67,7 @@ int RunFind(const std::vector<std::string_view> &args)
     // them, also names that are not valid UTF-8.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    RunOrganizePass(walker, [](std::string_view path) {
+    walker.onePass([](std::string_view path) {
         std::fwrite(path.data(), 1, path.size(), stdout);
         std::fputc('\n', stdout);
     });

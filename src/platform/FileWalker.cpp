@@ -473,3 +473,32 @@ bool FileWalker::next()
     m_wrapped = true;
     return false;
 }
+
+long FileWalker::onePass(const std::function<void(std::string_view)> &onMatch)
+{
+    std::string first;
+    long count = 0;
+    int wraps = 0;
+    for (;;) {
+        if (!next()) {
+            if (stopped())
+                break;
+            // The end of the walk: with nothing found since the pass began
+            // there is no match at all. If the first match has gone, the
+            // walk would never meet it again; the pass is complete here.
+            // Two ends would mean it can no longer be met for some other
+            // reason.
+            struct stat st;
+            if (first.empty() || ::stat(first.c_str(), &st) != 0 || ++wraps == 2)
+                break;
+            continue;
+        }
+        if (!first.empty() && m_path == first)
+            break;
+        if (first.empty())
+            first = m_path;
+        onMatch(m_path);
+        ++count;
+    }
+    return count;
+}

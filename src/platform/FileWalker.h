@@ -30,10 +30,13 @@
 // are found; currentPath() returns them in NativePath's lossless form, which
 // NativePath::encode / NativePath::open turn back into the exact name.
 //
+// A folder whose path is longer than PATH_MAX is passed over too: nothing in
+// the program could open its files by path.
+//
 // Memory: the stack of folders being walked, each holding the names of its
-// own entries that are still to be visited; nothing is kept of folders that
-// are done. Each folder is read in one go with getdents64 in large batches
-// and closed again, so no descriptors stay open between steps.
+// own entries until it is done; nothing is kept of folders that are done.
+// Each folder is read in one go with getdents64 in large batches and closed
+// again, so no descriptors stay open between steps.
 //
 // Threads: a FileWalker is not synchronised. It is used by one thread at a
 // time (a worker thread runs the steps; a walker that keeps its place for the
@@ -91,6 +94,14 @@ public:
     QString currentName() const;
     // The same as exact bytes; valid until the next call that walks.
     std::string_view currentPathBytes() const { return m_path; }
+
+    // One whole pass, as the organizer list is built: calls onMatch with each
+    // match's exact path bytes in walk order, from where the walk stands
+    // until it comes back to the first match of the pass. Also ends when a
+    // whole walk finds nothing, when the stop flag is seen, or at the end of
+    // the walk when the first match has vanished meanwhile. Returns the
+    // number of matches.
+    long onePass(const std::function<void(std::string_view)> &onMatch);
 
     // Skips the files of the current folder that are not visited yet; its
     // sub-folders are still walked, so "find the next folder holding matches"

@@ -119,6 +119,62 @@ TEST_F(FileWalkerTest, NextFolderVisitsEachMatchingFolderOnceAndWraps)
     EXPECT_EQ(folders, twice);
 }
 
+struct PassCase
+{
+    const char *name;
+    QStringList masks;
+    int stepsBefore;      // where the walk stands when the pass begins
+    const char *deleteAt; // the file whose visit deletes the pass's first match
+    Paths expected;
+};
+
+void PrintTo(const PassCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FileWalkerPass : public FileWalkerTest, public ::testing::WithParamInterface<PassCase>
+{
+};
+
+// The organizer's pass: from where the walk stands, round to where it began.
+TEST_P(FileWalkerPass, EndsWhereItBegan)
+{
+    walker.setMasks(GetParam().masks);
+    for (int i = 0; i < GetParam().stepsBefore; ++i)
+        ASSERT_TRUE(walker.next());
+    std::string first;
+    if (GetParam().deleteAt) {
+        walker.setProgress([&first](FileWalker &w) {
+            if (w.currentName() == QLatin1String(GetParam().deleteAt))
+                ::unlink(first.c_str());
+        });
+    }
+    Paths found;
+    const long count = walker.onePass([&](std::string_view path) {
+        if (first.empty())
+            first = path;
+        found.push_back(rel(path));
+    });
+    EXPECT_EQ(found, GetParam().expected);
+    EXPECT_EQ(count, long(found.size()));
+}
+
+const PassCase kPassCases[] = {
+    {"FromTheStart", {"*.JPG", "*.JPEG"}, 0, nullptr, kJpegInWalkOrder},
+    {"FromTheMiddle",
+     {"*.JPG", "*.JPEG"},
+     2,
+     nullptr,
+     {"Holiday/x.jpg", "Holiday/sub/deep.JPEG", "photos/été.jpg", "photos/2020/img1.jpg",
+      "photos/2020/img2.Jpg", "a.JPG", "zeta.jpeg"}},
+    {"NothingToFind", {"*.ZIP"}, 0, nullptr, {}},
+    {"FirstMatchVanishes", {"*.JPG", "*.JPEG"}, 0, "img1.jpg", kJpegInWalkOrder},
+};
+
+INSTANTIATE_TEST_SUITE_P(Organize, FileWalkerPass, ::testing::ValuesIn(kPassCases),
+                         [](const auto &testParam) { return std::string(testParam.param.name); });
+
 // A typed name without '*': every file is visited ("*.*") and compared by
 // name without regard to case, as the search does.
 TEST_F(FileWalkerTest, TypedNameFoundInAnyCase)
