@@ -1,9 +1,13 @@
 #include "TLumview1.h"
 
 #include "AppPaths.h"
+#include "ChildWindows.h"
 #include "FileUtils.h"
 #include "FolderList.h"
 #include "Globals.h"
+#include "HistoryPage.h"
+#include "KindIcons.h"
+#include "MessageBoxes.h"
 #include "SchemeStyle.h"
 #include "SidePane.h"
 #include "TLoadForm1.h"
@@ -15,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +37,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
@@ -116,6 +122,16 @@ void TLumview1::buildFrame()
     connect(Timer1, &QTimer::timeout, this, &TLumview1::Timer1Timer);
 
     connect(PageControl1->CMBFILTER, qOverload<int>(&QComboBox::activated), this, &TLumview1::CMBFILTERClick);
+
+    Children = new TChildWindows(MDIClient, AdvOfficeMDITabSet1, TCMBWIN, PopupMenu1, this);
+    History = new THistoryPage(PageControl1->TreeView3, PageControl1->Label11, PageControl1->HistDelBtn,
+                               PageControl1->HistClrBtn, Catalog, this);
+    connect(History, &THistoryPage::openRequested, this, &TLumview1::OpenFileWindow);
+    OpenWithRegisteredProgram = [](const QString &file) {
+        // The desktop's opener, never a shell command line built from the name.
+        const QUrl url = file.contains(QLatin1String("://")) ? QUrl(file) : QUrl::fromLocalFile(file);
+        QDesktopServices::openUrl(url);
+    };
 }
 
 void TLumview1::bind(const QString &name, void (TLumview1::*handler)())
@@ -133,6 +149,24 @@ void TLumview1::bind(const QString &name, void (TLumview1::*handler)())
 void TLumview1::bindCommands()
 {
     bind(QStringLiteral("FileExitItem1"), &TLumview1::FileExitItem1Click);
+    const auto command = [this](const QString &name, std::function<void()> f) {
+        if (QAction *a = Commands.actions.value(name)) {
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, f);
+        }
+        if (QToolButton *b = Commands.buttons.value(name)) {
+            b->setEnabled(true);
+            connect(b, &QToolButton::clicked, this, f);
+        }
+    };
+    command(QStringLiteral("TCloseBtn"), [this] { Children->closeActive(); });
+    command(QStringLiteral("FileCloseItem1"), [this] { Children->closeActive(); });
+    command(QStringLiteral("TNextBtn"), [this] { Children->activateNext(); });
+    command(QStringLiteral("TPrevBtn"), [this] { Children->activatePrevious(); });
+    command(QStringLiteral("FileOpenWithItem1"), [this] {
+        if (!Globals().CurrentFile.isEmpty())
+            OpenWithRegisteredProgram(Globals().CurrentFile);
+    });
     bind(QStringLiteral("SetColorsItem1"), &TLumview1::SetColorsClick);
     bind(QStringLiteral("TColorBtn"), &TLumview1::SetColorsClick);
     bind(QStringLiteral("SetOptionsItem1"), &TLumview1::SetOptionsClick);
@@ -287,7 +321,9 @@ void TLumview1::FormShow()
     move(MainLeft, MainTop);
     resize(MainWidth, MainHeight);
 
-    // 13: play lists and history pages are filled by their own parts.
+    // 13: the play lists page is filled by its own part; the history.
+    History->LoadHistory(g.AppFolder + QStringLiteral("/History.Ini"));
+    History->AddTodayNode();
     // 14: status panels.
     StatusPanels[3]->setFixedWidth(250);
     StatusPanels[4]->setMinimumWidth(150); // grows when the locale's date is longer
@@ -355,13 +391,46 @@ void TLumview1::ApplyMainColors()
 
 void TLumview1::OpenFileWindow(const QString &path)
 {
-    // The child windows that show files are not part of the program yet:
-    // the file is recorded and left unopened.
+    TGlobals &g = Globals();
+    const bool webAddress = path.contains(QLatin1String(".com"));
     const QString ext = TFileCatalog::UpperExtension(path);
     if (ext.trimmed().isEmpty())
         return;
-    Globals().CurrentFile = path;
-    DeferredFiles << path;
+    Catalog.ClassifyExtension(ext);
+    g.CurrentFile = path;
+
+    bool opened = false; // a child window shows the file
+    if (!Catalog.IsPicture && (ext == QLatin1String(".COM") || webAddress)) {
+        Catalog.IsText = true;
+        Catalog.IsDocument = true;
+    }
+    if (Catalog.IsMedia && (ext == QLatin1String(".CDA") || ext == QLatin1String(".DAT")))
+        g.CdAudio = true;
+    // Picture, text and player windows are created here as they become part
+    // of the program; until then their files go to the registered program.
+
+    const bool known = Catalog.IsPicture || Catalog.IsMedia || Catalog.IsText || Catalog.IsDatabase;
+    if (known) {
+        Children->recordFile(g.CurrentFile);
+        History->AddEntry(g.CurrentFile, historyImageFor(Catalog.IsPicture, Catalog.IsMedia, Catalog.IsText,
+                                                         Catalog.IsDatabase));
+    }
+
+    if (ext == QLatin1String(".ZIP")) {
+        if (Msg::askYesNo(this, QStringLiteral("Do You want to UnZip the File - ") + g.CurrentFile +
+                                    QStringLiteral("?")))
+            ExtractArchive(g.CurrentFile);
+        return;
+    }
+    if (!opened && !Catalog.IsDatabase && known)
+        DeferredFiles << g.CurrentFile;
+    if (!opened)
+        OpenWithRegisteredProgram(g.CurrentFile);
+}
+
+void TLumview1::ExtractArchive(const QString &archive)
+{
+    Q_UNUSED(archive);
 }
 
 bool TLumview1::LoadFolderList()
@@ -479,4 +548,10 @@ void TLumview1::FormClose()
         MainWidth = width();
     }
     MakePath(OptionsPath(), *this, g);
+    // 1100 nodes, date nodes and entries together, before the question.
+    if (History->NodeCount() > 1100 &&
+        Msg::askYesNo(this, QStringLiteral(
+                                "More than 1,000 History Log Entries - Do you want to Delete the History ?")))
+        History->Clear();
+    History->SaveHistory(g.AppFolder + QStringLiteral("/History.Ini"));
 }

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -20,6 +21,8 @@ class QSplitter;
 class QStatusBar;
 class QTabBar;
 class QTimer;
+class TChildWindows;
+class THistoryPage;
 class TSetConf1;
 class TSidePane;
 
@@ -61,14 +64,25 @@ public:
     // --- dialogs that live for the whole run --------------------------------------
     TSetConf1 *SetConf1 = nullptr;
 
+    // --- child windows and history ------------------------------------------------
+    TChildWindows *Children = nullptr;
+    THistoryPage *History = nullptr;
+
     // Files given to the opener while the child windows that show them are
-    // not part of the program yet; they are recorded here and not opened.
+    // not part of the program yet: recorded, then handed to the registered
+    // program like files of other programs.
     QStringList DeferredFiles;
+
+    // Opens a file with the program the desktop registers for its type.
+    // Errors are ignored. Replaceable so tests do not start desktop programs.
+    std::function<void(const QString &)> OpenWithRegisteredProgram;
 
     // --- services ----------------------------------------------------------------------
     void InitVariables();
     void ApplyMainColors();
     void OpenFileWindow(const QString &path);
+    // Extracts an archive into the folder named after it beside it.
+    void ExtractArchive(const QString &archive);
     bool LoadFolderList();
     void SetStatusText(int panel, const QString &text);
     QString StatusText(int panel) const;

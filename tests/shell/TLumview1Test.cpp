@@ -28,6 +28,7 @@ protected:
     TLumview1 &start(const QStringList &args = {})
     {
         win = std::make_unique<TLumview1>();
+        win->OpenWithRegisteredProgram = [this](const QString &f) { external << f; };
         win->setCommandLineFiles(args);
         win->show();
         return *win;
@@ -40,6 +41,7 @@ protected:
         return captions;
     }
     std::unique_ptr<TLumview1> win;
+    QStringList external; // files handed to the desktop's registered programs
 };
 
 TEST_F(MainWindow, FirstStartInAnEmptyFolder)

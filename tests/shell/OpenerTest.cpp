@@ -1,0 +1,141 @@
+#include "ModalAnswer.h"
+#include "ScratchHome.h"
+#include "shell/ChildWindows.h"
+#include "shell/Globals.h"
+#include "shell/HistoryPage.h"
+#include "shell/SidePane.h"
+#include "shell/TLumview1.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+class Opener : public ScratchHome
+{
+protected:
+    void SetUp() override
+    {
+        ScratchHome::SetUp();
+        win = std::make_unique<TLumview1>();
+        win->OpenWithRegisteredProgram = [this](const QString &f) { external << f; };
+        win->show();
+    }
+    void TearDown() override
+    {
+        win.reset();
+        ScratchHome::TearDown();
+    }
+    QTreeWidgetItem *today() const
+    {
+        return win->PageControl1->TreeView3->topLevelItem(win->History->TodayNode);
+    }
+    std::unique_ptr<TLumview1> win;
+    QStringList external;
+};
+
+struct OpenCase
+{
+    const char *path;
+    bool recorded;    // window box, hidden menu and history
+    int historyImage; // icon index of the history entry
+    bool external;    // handed to the registered program
+    bool cdAudio;
+};
+
+void PrintTo(const OpenCase &c, std::ostream *os)
+{
+    *os << c.path;
+}
+
+class OpenerCases : public Opener, public ::testing::WithParamInterface<OpenCase>
+{
+};
+
+TEST_P(OpenerCases, RecordsAndHandsOnByKind)
+{
+    const OpenCase &c = GetParam();
+    const int entriesBefore = today()->childCount();
+    win->OpenFileWindow(QString::fromLatin1(c.path));
+    EXPECT_EQ(win->TCMBWIN->count(), c.recorded ? 1 : 0);
+    EXPECT_EQ(win->PopupMenu1->actions().size(), c.recorded ? 1 : 0);
+    ASSERT_EQ(today()->childCount(), entriesBefore + (c.recorded ? 1 : 0));
+    if (c.recorded) {
+        EXPECT_TRUE(today()->child(entriesBefore)->text(0).startsWith(QString::fromLatin1(c.path) + " - "));
+        EXPECT_TRUE(win->PopupMenu1->actions().first()->isChecked());
+        EXPECT_EQ(win->TCMBWIN->itemText(0), c.path);
+    }
+    EXPECT_EQ(external, c.external ? QStringList{c.path} : QStringList{});
+    EXPECT_EQ(Globals().CdAudio, c.cdAudio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OpenerCases,
+                         ::testing::Values(OpenCase{"/x/photo.JPG", true, 1, true, false},
+                                           OpenCase{"/x/song.mp3", true, 2, true, false},
+                                           OpenCase{"/x/track01.cda", true, 2, true, true},
+                                           OpenCase{"/x/data.dat", true, 4, true, false},
+                                           OpenCase{"/x/prog.com", true, 4, true, false},
+                                           OpenCase{"/x.company/page.xyz", true, 4, true, false},
+                                           OpenCase{"/x/table.mdb", true, 6, true, false},
+                                           OpenCase{"/x/other.xyz", false, 0, true, false},
+                                           OpenCase{"/x/readme", false, 0, false, false}));
+
+TEST_F(Opener, ZipAsksAndNoLeavesEverythingAlone)
+{
+    auto answer = pressInNextMessageBox("No");
+    win->OpenFileWindow(path("pics.zip"));
+    EXPECT_EQ(answer->seenText, "Do You want to UnZip the File - " + path("pics.zip") + "?");
+    EXPECT_EQ(answer->seenTitle, "Lumora 7.9");
+    EXPECT_EQ(win->TCMBWIN->count(), 0);
+    EXPECT_EQ(today()->childCount(), 0);
+    EXPECT_TRUE(external.isEmpty());
+}
+
+TEST_F(Opener, HistoryLoadsSavesAndAsksAboveElevenHundred)
+{
+    win.reset();
+    // An entry before any date line stays at the root; labels are cut at
+    // their first " - " when opened.
+    QStringList lines{"/root/first.txt - 1/1/20 10:00", "## 1/2/20", "/a - b/photo.png - 1/2/20 11:00"};
+    for (int i = 0; i < 1096; ++i)
+        lines << QStringLiteral("/many/%1.jpg - 1/2/20 12:00").arg(i);
+    writeFile("History.Ini", lines);
+    SetUp();
+    QTreeWidget *tree = win->PageControl1->TreeView3;
+    ASSERT_EQ(tree->topLevelItemCount(), 3); // root entry, date, today
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "/root/first.txt - 1/1/20 10:00");
+    EXPECT_EQ(win->History->NodeCount(), 1100);
+
+    // Deleting a date node is refused; an entry goes.
+    tree->setCurrentItem(tree->topLevelItem(1));
+    win->PageControl1->HistDelBtn->click();
+    EXPECT_EQ(win->History->NodeCount(), 1100);
+
+    win->close(); // exactly 1100: no question
+    QStringList saved = readFile("History.Ini");
+    ASSERT_EQ(saved.size(), 1100);
+    EXPECT_EQ(saved[0], lines[0]);
+    EXPECT_EQ(saved[1], "## 1/2/20");
+    EXPECT_EQ(saved.last(), "## " + THistoryPage::TodayLabel());
+
+    win.reset();
+    SetUp();
+    win->OpenFileWindow("/one/more.jpg");
+    auto answer = pressInNextMessageBox("Yes");
+    win->close();
+    EXPECT_EQ(answer->seenText, "More than 1,000 History Log Entries - Do you want to Delete the History ?");
+    EXPECT_TRUE(readFile("History.Ini").isEmpty());
+}
+
+TEST_F(Opener, DoubleClickedHistoryEntryOpensTheTextBeforeTheFirstSeparator)
+{
+    win->History->AddEntry("/x/notes.txt - old/photo.png", 1);
+    QTreeWidgetItem *entry = today()->child(0);
+    emit win->PageControl1->TreeView3->itemDoubleClicked(entry, 0);
+    EXPECT_EQ(external, QStringList{"/x/notes.txt"});
+}
+
+} // namespace
