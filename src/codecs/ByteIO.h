@@ -92,7 +92,10 @@ public:
         u16be(v);
     }
     void append(const QByteArray &bytes) { data.append(bytes); }
-    void append(ByteView bytes) { data.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())); }
+    void append(ByteView bytes)
+    {
+        data.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    }
     qsizetype size() const { return data.size(); }
     // Overwrites a little-endian 32-bit value written earlier (sizes known only at the end).
     void patch32le(qsizetype at, quint32 v)

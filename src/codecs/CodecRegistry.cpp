@@ -3,6 +3,7 @@
 #include "Coders.h"
 #include "imaging/ColorDepth.h"
 #include "imaging/Geometry.h"
+#include "imaging/Resample.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,13 +20,31 @@ EncodeResult encodeBmp(const QImage &image, const EncodeOptions &options)
 {
     // BMP3 is the plain Windows header every reader knows; the V5 header is
     // needed only to keep an alpha channel.
-    const char *coder = options.bmpFlavour == BmpFlavour::Os2 ? "BMP2" : image.hasAlphaChannel() ? "BMP" : "BMP3";
+    const char *coder = options.bmpFlavour == BmpFlavour::Os2 ? "BMP2"
+                        : image.hasAlphaChannel()             ? "BMP"
+                                                              : "BMP3";
     return encodeMagick(image, coder, options);
+}
+
+EncodeResult encodeFax(const QImage &image, const EncodeOptions &options)
+{
+    // Raw Group 3 data carries no width, so every reader assumes the
+    // standard 1728-pixel fax line: the picture is scaled to that width.
+    constexpr int faxWidth = 1728;
+    QImage page = image;
+    if (image.width() != faxWidth) {
+        const QSize size(faxWidth, qMax(1, qRound(double(image.height()) * faxWidth / image.width())));
+        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        page = imaging::convertDepth(imaging::resample(grey, {size, imaging::ResampleFilter::Lanczos3}),
+                                     {1, true});
+    }
+    return encodeMagick(page, "FAX", options);
 }
 
 constexpr const char *gm = "GraphicsMagick";
 constexpr const char *own = "Lumora";
-constexpr const char *noWriter = "no library writes this format and it is not among the save or conversion formats";
+constexpr const char *noWriter =
+    "no library writes this format and it is not among the save or conversion formats";
 
 struct Entry
 {
@@ -59,8 +78,8 @@ const Entry table[] = {
     {{".CLP", "Windows clipboard", own, decodeClp, encodeClp, nullptr}, 24, false},
     {{".CUT", "Dr. Halo", "GraphicsMagick reads; Lumora writes", GM_DECODE("CUT"), encodeCut, nullptr}, 8, true},
     {{".PSD", "Photoshop", own, decodePsd, encodePsd, nullptr}, 32, false},
-    {{".FAX", "Raw Group 3 fax", gm, GM_DECODE("FAX"), GM_ENCODE("FAX"), nullptr}, 1, false},
-    {{".XPM", "X pixmap", gm, GM_DECODE("XPM"), GM_ENCODE("XPM"), nullptr}, 32, false},
+    {{".FAX", "Raw Group 3 fax (1728 pixels wide)", gm, GM_DECODE("FAX"), encodeFax, nullptr}, 1, false},
+    {{".XPM", "X pixmap (palette of up to 256 colours)", gm, GM_DECODE("XPM"), GM_ENCODE("XPM"), nullptr}, 8, false},
     {{".XBM", "X bitmap", gm, GM_DECODE("XBM"), GM_ENCODE("XBM"), nullptr}, 1, false},
     {{".PBM", "Portable bitmap", gm, GM_DECODE("PNM"), GM_ENCODE("PBM"), nullptr}, 1, false},
     {{".PGM", "Portable greymap", gm, GM_DECODE("PNM"), GM_ENCODE("PGM"), nullptr}, 8, true},
@@ -113,7 +132,7 @@ const Entry table[] = {
 };
 // clang-format on
 
-const Entry *findEntry(QStringView extension)
+const Entry *findEntry(const QString &extension)
 {
     for (const Entry &e : table)
         if (extension.compare(QLatin1StringView(e.info.extension), Qt::CaseInsensitive) == 0)
@@ -121,10 +140,10 @@ const Entry *findEntry(QStringView extension)
     return nullptr;
 }
 
-QString unsupported(QStringView extension, const char *verb, const char *why)
+QString unsupported(const QString &extension, const char *verb, const char *why)
 {
     return QStringLiteral("Lumora cannot %1 %2 files: %3.")
-        .arg(QLatin1StringView(verb), extension.toString(), QLatin1StringView(why ? why : "unknown format"));
+        .arg(QLatin1StringView(verb), extension, QLatin1StringView(why ? why : "unknown format"));
 }
 
 } // namespace
@@ -140,7 +159,7 @@ std::span<const FormatInfo> allFormats()
     return infos;
 }
 
-const FormatInfo *findFormat(QStringView extension)
+const FormatInfo *findFormat(const QString &extension)
 {
     const Entry *e = findEntry(extension);
     return e ? &e->info : nullptr;
@@ -153,19 +172,19 @@ QString extensionOf(const QString &path)
     return dot < 0 ? QString() : name.mid(dot).toUpper();
 }
 
-bool canRead(QStringView extension)
+bool canRead(const QString &extension)
 {
     const FormatInfo *f = findFormat(extension);
     return f && f->decode;
 }
 
-bool canWrite(QStringView extension)
+bool canWrite(const QString &extension)
 {
     const FormatInfo *f = findFormat(extension);
     return f && f->encode;
 }
 
-DecodeResult decodeData(ByteView data, QStringView extension, const DecodeRequest &request)
+DecodeResult decodeData(ByteView data, const QString &extension, const DecodeRequest &request)
 {
     const FormatInfo *f = findFormat(extension);
     if (!f || !f->decode)
@@ -183,7 +202,8 @@ DecodeResult decodeData(ByteView data, QStringView extension, const DecodeReques
         return DecodeResult::failure(QString::fromUtf8(e.what()));
     }
     if (!r.ok())
-        return DecodeResult::failure(r.error.isEmpty() ? QStringLiteral("The picture could not be read.") : r.error);
+        return DecodeResult::failure(r.error.isEmpty() ? QStringLiteral("The picture could not be read.")
+                                                       : r.error);
     if (r.facts.bitsPerPixel <= 0)
         r.facts.bitsPerPixel = r.image.depth();
     if (request.autoOrient && r.facts.orientation != 1) {
@@ -211,10 +231,11 @@ DecodeResult decodeFile(const QString &path, const DecodeRequest &request)
         copy = file.readAll();
         mapped = reinterpret_cast<const uchar *>(copy.constData());
     }
-    return decodeData(ByteView(mapped, size_t(copy.isEmpty() ? size : copy.size())), extensionOf(path), request);
+    return decodeData(ByteView(mapped, size_t(copy.isEmpty() ? size : copy.size())), extensionOf(path),
+                      request);
 }
 
-EncodeResult encodeData(const QImage &image, QStringView extension, const EncodeOptions &options)
+EncodeResult encodeData(const QImage &image, const QString &extension, const EncodeOptions &options)
 {
     const Entry *e = findEntry(extension);
     if (!e || !e->info.encode)

@@ -5,7 +5,7 @@
 // All functions are reentrant: call them from any thread.
 #include "CodecTypes.h"
 
-#include <QStringView>
+#include <QString>
 #include <span>
 
 namespace lumora::codecs {
@@ -26,18 +26,18 @@ struct FormatInfo
 
 std::span<const FormatInfo> allFormats();
 // Upper-case extension with its dot, as the file-type catalogue passes it.
-const FormatInfo *findFormat(QStringView extension);
+const FormatInfo *findFormat(const QString &extension);
 // ".JPG" for "C:/x/photo.Jpg"; empty when the name has no dot.
 QString extensionOf(const QString &path);
 
-bool canRead(QStringView extension);
-bool canWrite(QStringView extension);
+bool canRead(const QString &extension);
+bool canWrite(const QString &extension);
 
 DecodeResult decodeFile(const QString &path, const DecodeRequest &request = {});
-DecodeResult decodeData(ByteView data, QStringView extension, const DecodeRequest &request = {});
+DecodeResult decodeData(ByteView data, const QString &extension, const DecodeRequest &request = {});
 
 // Reduces the colours to options.bitsPerPixel first, then encodes.
-EncodeResult encodeData(const QImage &image, QStringView extension, const EncodeOptions &options = {});
+EncodeResult encodeData(const QImage &image, const QString &extension, const EncodeOptions &options = {});
 // Writes atomically: on any error the target is left as it was. Returns the
 // error text, empty on success.
 QString encodeFile(const QImage &image, const QString &path, const EncodeOptions &options = {});

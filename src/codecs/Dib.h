@@ -3,6 +3,8 @@
 // payload of icons, cursors, clipboard files and metafile bitmap records.
 #include "ByteIO.h"
 
+#include <optional>
+
 namespace lumora::codecs {
 
 enum class DibKind

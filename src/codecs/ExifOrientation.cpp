@@ -24,7 +24,8 @@ int exifOrientation(ByteView exifBlock)
     if (exifBlock[0] == exifBlock[1] && (exifBlock[0] == 'I' || exifBlock[0] == 'M')) {
         withHeader = QByteArray("Exif\0\0", 6);
         withHeader.append(reinterpret_cast<const char *>(exifBlock.data()), qsizetype(exifBlock.size()));
-        exifBlock = ByteView(reinterpret_cast<const uchar *>(withHeader.constData()), size_t(withHeader.size()));
+        exifBlock =
+            ByteView(reinterpret_cast<const uchar *>(withHeader.constData()), size_t(withHeader.size()));
     }
     exif_data_load_data(exif.get(), exifBlock.data(), static_cast<unsigned>(exifBlock.size()));
     ExifEntry *entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);

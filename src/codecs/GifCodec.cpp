@@ -68,7 +68,8 @@ bool readFrame(GifFileType *gif, int transparent, const DecodeRequest &request, 
         table[transparent] = qRgba(0, 0, 0, 0);
     table.resize(qMax(map->ColorCount, transparent + 1));
     r.image.setColorTable(table);
-    r.image.fill(uint(transparent >= 0 ? transparent : qBound(0, gif->SBackGroundColor, int(table.size()) - 1)));
+    r.image.fill(
+        uint(transparent >= 0 ? transparent : qBound(0, gif->SBackGroundColor, int(table.size()) - 1)));
 
     std::vector<GifPixelType> line(size_t(d.Width));
     static const int offsets[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
@@ -115,12 +116,14 @@ DecodeResult decodeGif(ByteView data, const DecodeRequest &request)
             int code = 0;
             GifByteType *ext = nullptr;
             if (DGifGetExtension(gif.get(), &code, &ext) == GIF_ERROR)
-                return DecodeResult::failure(QStringLiteral("Damaged GIF file: %1").arg(gifError(gif->Error)));
+                return DecodeResult::failure(
+                    QStringLiteral("Damaged GIF file: %1").arg(gifError(gif->Error)));
             if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4 && (ext[1] & 1))
                 transparent = ext[4];
             while (ext)
                 if (DGifGetExtensionNext(gif.get(), &ext) == GIF_ERROR)
-                    return DecodeResult::failure(QStringLiteral("Damaged GIF file: %1").arg(gifError(gif->Error)));
+                    return DecodeResult::failure(
+                        QStringLiteral("Damaged GIF file: %1").arg(gifError(gif->Error)));
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
             if (!readFrame(gif.get(), transparent, request, r))
                 return DecodeResult::failure(r.error);
@@ -146,7 +149,8 @@ EncodeResult encodeGif(const QImage &source, const EncodeOptions &)
     int transparent = -1;
     std::vector<GifColorType> colours(size_t(1) << bits, GifColorType{0, 0, 0});
     for (qsizetype i = 0; i < table.size(); ++i) {
-        colours[size_t(i)] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
+        colours[size_t(i)] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])),
+                              GifByteType(qBlue(table[i]))};
         if (qAlpha(table[i]) < 128 && transparent < 0)
             transparent = int(i);
     }

@@ -13,14 +13,17 @@ DecodeResult decodeHeif(ByteView data, const DecodeRequest &request)
     if (!ctx)
         return DecodeResult::failure(QStringLiteral("Not enough memory to read HEIF."));
     // libheif's own guard is on each side; the pixel count is checked below.
-    heif_context_set_maximum_image_size_limit(ctx.get(), int(qMin<qint64>(request.limits.maxPixels, 1 << 20)));
+    heif_context_set_maximum_image_size_limit(ctx.get(),
+                                              int(qMin<qint64>(request.limits.maxPixels, 1 << 20)));
     heif_error err = heif_context_read_from_memory_without_copy(ctx.get(), data.data(), data.size(), nullptr);
     heif_image_handle *raw = nullptr;
     if (err.code == heif_error_Ok)
         err = heif_context_get_primary_image_handle(ctx.get(), &raw);
     if (err.code != heif_error_Ok)
-        return DecodeResult::failure(QStringLiteral("Not a readable HEIF file: %1").arg(QString::fromUtf8(err.message)));
-    std::unique_ptr<heif_image_handle, void (*)(heif_image_handle *)> handle(raw, heif_image_handle_release);
+        return DecodeResult::failure(
+            QStringLiteral("Not a readable HEIF file: %1").arg(QString::fromUtf8(err.message)));
+    std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle *)> handle(raw,
+                                                                                   heif_image_handle_release);
     DecodeResult r;
     const int w = heif_image_handle_get_width(handle.get()), h = heif_image_handle_get_height(handle.get());
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
@@ -33,8 +36,9 @@ DecodeResult decodeHeif(ByteView data, const DecodeRequest &request)
     err = heif_decode_image(handle.get(), &img, heif_colorspace_RGB,
                             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
     if (err.code != heif_error_Ok)
-        return DecodeResult::failure(QStringLiteral("Damaged HEIF file: %1").arg(QString::fromUtf8(err.message)));
-    std::unique_ptr<heif_image, void (*)(heif_image *)> decoded(img, heif_image_release);
+        return DecodeResult::failure(
+            QStringLiteral("Damaged HEIF file: %1").arg(QString::fromUtf8(err.message)));
+    std::unique_ptr<heif_image, void (*)(const heif_image *)> decoded(img, heif_image_release);
     int stride = 0;
     const uint8_t *plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
     const int ow = heif_image_get_width(decoded.get(), heif_channel_interleaved);

@@ -156,7 +156,10 @@ DecodeResult decodeJpeg2000(ByteView data, const DecodeRequest &request)
 
     int levels = 0;
     if (opj_codestream_info_v2_t *info = opj_get_cstr_info(h.codec)) {
-        levels = int(info->m_default_tile_info.tccp_info ? info->m_default_tile_info.tccp_info[0].numresolutions : 1) - 1;
+        levels =
+            int(info->m_default_tile_info.tccp_info ? info->m_default_tile_info.tccp_info[0].numresolutions
+                                                    : 1) -
+            1;
         opj_destroy_cstr_info(&info);
     }
     const int shift = reductionShift(r.facts.size, request.minimumSize, qMax(0, levels));
@@ -168,7 +171,8 @@ DecodeResult decodeJpeg2000(ByteView data, const DecodeRequest &request)
         return DecodeResult::failure(QStringLiteral("Unsupported JPEG 2000 component layout."));
 
     const opj_image_comp_t *c = h.image->comps;
-    const int outW = int(c[0].w * qMax<OPJ_UINT32>(c[0].dx, 1)), outH = int(c[0].h * qMax<OPJ_UINT32>(c[0].dy, 1));
+    const int outW = int(c[0].w * qMax<OPJ_UINT32>(c[0].dx, 1)),
+              outH = int(c[0].h * qMax<OPJ_UINT32>(c[0].dy, 1));
     const int n = int(h.image->numcomps);
     const bool colour = n >= 3, alpha = n == 2 || n >= 4;
     r.image = allocateImage(outW, outH,
@@ -275,7 +279,13 @@ EncodeResult encodeJpeg2000(const QImage &source, OPJ_CODEC_FORMAT format)
 
 } // namespace
 
-EncodeResult encodeJp2(const QImage &image, const EncodeOptions &) { return encodeJpeg2000(image, OPJ_CODEC_JP2); }
-EncodeResult encodeJ2k(const QImage &image, const EncodeOptions &) { return encodeJpeg2000(image, OPJ_CODEC_J2K); }
+EncodeResult encodeJp2(const QImage &image, const EncodeOptions &)
+{
+    return encodeJpeg2000(image, OPJ_CODEC_JP2);
+}
+EncodeResult encodeJ2k(const QImage &image, const EncodeOptions &)
+{
+    return encodeJpeg2000(image, OPJ_CODEC_J2K);
+}
 
 } // namespace lumora::codecs

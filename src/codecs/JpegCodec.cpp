@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "JCS_EXT_BGRA matches QImage::Format_RGB32 only on little endian");
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+              "JCS_EXT_BGRA matches QImage::Format_RGB32 only on little endian");
 
 namespace lumora::codecs {
 namespace {

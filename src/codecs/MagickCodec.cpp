@@ -26,8 +26,7 @@ void initialiseOnce()
 }
 
 // Magick++ throws warnings too; a warning still leaves a usable picture.
-template <typename Fn>
-QString guarded(Fn &&fn)
+template <typename Fn> QString guarded(Fn &&fn)
 {
     try {
         fn();
@@ -51,24 +50,15 @@ struct Signature
 // What the first bytes of a correctly written file are, for the coders whose
 // formats have such a mark.
 const Signature signatures[] = {
-    {"BMP", 0, "BM", 2},
-    {"BMP2", 0, "BM", 2},
-    {"PCX", 0, "\x0A", 1},
-    {"DCX", 0, "\xB1\x68\xDE\x3A", 4},
-    {"PBM", 0, "P", 1},
-    {"PGM", 0, "P", 1},
-    {"PPM", 0, "P", 1},
-    {"PNM", 0, "P", 1},
-    {"XPM", 0, "/* XPM */", 9},
-    {"XBM", 0, "#define", 7},
-    {"EPS", 0, "%!PS", 4},
-    {"PS", 0, "%!PS", 4},
-    {"PDF", 0, "%PDF", 4},
-    {"SUN", 0, "\x59\xA6\x6A\x95", 4},
-    {"SGI", 0, "\x01\xDA", 2},
-    {"CIN", 0, "\x80\x2A\x5F\xD7", 4},
-    {"DPX", 0, "SDPX", 4},
-    {"VICAR", 0, "LBLSIZE", 7},
+    {"BMP", 0, "BM", 2},          {"BMP2", 0, "BM", 2},
+    {"PCX", 0, "\x0A", 1},        {"DCX", 0, "\xB1\x68\xDE\x3A", 4},
+    {"PBM", 0, "P", 1},           {"PGM", 0, "P", 1},
+    {"PPM", 0, "P", 1},           {"PNM", 0, "P", 1},
+    {"XPM", 0, "/* XPM */", 9},   {"XBM", 0, "#define", 7},
+    {"EPS", 0, "%!PS", 4},        {"PS", 0, "%!PS", 4},
+    {"PDF", 0, "%PDF", 4},        {"SUN", 0, "\x59\xA6\x6A\x95", 4},
+    {"SGI", 0, "\x01\xDA", 2},    {"CIN", 0, "\x80\x2A\x5F\xD7", 4},
+    {"DPX", 0, "SDPX", 4},        {"VICAR", 0, "LBLSIZE", 7},
     {"PCD", 0x800, "PCD_IPI", 7},
 };
 
@@ -86,6 +76,17 @@ QString verifyOutput(const char *coder, const Magick::Blob &blob)
             return QStringLiteral("GraphicsMagick did not write a %1 file.").arg(coder);
     }
     return {};
+}
+
+// Formats whose files do not say how they want to be read.
+void applyReadHints(Magick::Image &image, const char *coder)
+{
+    if (std::strcmp(coder, "PCD") == 0)
+        image.subImage(3); // the 768 x 512 base resolution, not the thumbnail
+    else if (std::strcmp(coder, "FAX") == 0)
+        image.size(Magick::Geometry("1728")); // raw G3 stores no width: the standard fax line
+    else if (std::strcmp(coder, "WMF") == 0)
+        image.density(Magick::Geometry(96, 96)); // metafile units map to screen pixels, as on Windows
 }
 
 double toDpi(double value, Magick::ResolutionType unit)
@@ -106,6 +107,7 @@ DecodeResult decodeMagick(ByteView data, const char *coder, const DecodeRequest 
     QString error = guarded([&] {
         probe.magick(coder);
         probe.subRange(1);
+        applyReadHints(probe, coder);
         probe.ping(blob);
     });
     if (!error.isEmpty() || !probe.isValid())
@@ -118,17 +120,20 @@ DecodeResult decodeMagick(ByteView data, const char *coder, const DecodeRequest 
     error = guarded([&] {
         image.magick(coder);
         image.subRange(1);
+        applyReadHints(image, coder);
         image.read(blob);
     });
     if (!error.isEmpty() || !image.isValid())
         return DecodeResult::failure(QStringLiteral("Not a readable %1 file: %2").arg(coder, error));
     const qint64 w = image.columns(), h = image.rows();
     const bool alpha = image.matte();
-    r.image = allocateImage(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, request.limits, &r.error);
+    r.image =
+        allocateImage(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, request.limits, &r.error);
     if (r.image.isNull())
         return DecodeResult::failure(r.error);
     error = guarded([&] {
-        image.write(0, 0, unsigned(w), unsigned(h), alpha ? "BGRA" : "BGRP", Magick::CharPixel, r.image.bits());
+        image.write(0, 0, unsigned(w), unsigned(h), alpha ? "BGRA" : "BGRP", Magick::CharPixel,
+                    r.image.bits());
     });
     if (!error.isEmpty())
         return DecodeResult::failure(QStringLiteral("Damaged %1 file: %2").arg(coder, error));

@@ -28,7 +28,8 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
 
 void writeToArray(png_structp png, png_bytep in, png_size_t length)
 {
-    static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(in), qsizetype(length));
+    static_cast<QByteArray *>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char *>(in), qsizetype(length));
 }
 
 void flushNothing(png_structp) {}
@@ -204,7 +205,8 @@ EncodeResult encodePng(const QImage &source, const EncodeOptions &)
         image = source.convertToFormat(QImage::Format_Indexed8);
         break;
     default:
-        image = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+        image =
+            source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888);
     }
     if (image.isNull())
         return EncodeResult::failure(QStringLiteral("Not enough memory to encode the picture."));

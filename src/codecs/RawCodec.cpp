@@ -59,9 +59,10 @@ DecodeResult decodeRaw(ByteView data, const DecodeRequest &request)
 
     int err = 0;
     const auto &thumb = raw->imgdata.thumbnail;
-    const bool previewFits = request.minimumSize.isEmpty() ? thumb.twidth >= sizes.width / 2
-                                                           : thumb.twidth >= request.minimumSize.width() &&
-                                                                 thumb.theight >= request.minimumSize.height();
+    const bool previewFits =
+        request.minimumSize.isEmpty()
+            ? thumb.twidth >= sizes.width / 2
+            : thumb.twidth >= request.minimumSize.width() && thumb.theight >= request.minimumSize.height();
     if (previewFits && raw->unpack_thumb() == LIBRAW_SUCCESS) {
         if (libraw_processed_image_t *p = raw->dcraw_make_mem_thumb(&err)) {
             DecodeResult preview;

@@ -56,9 +56,18 @@ toff_t seekProc(thandle_t h, toff_t offset, int whence)
     return toff_t(target);
 }
 
-int closeProc(thandle_t) { return 0; }
-toff_t sizeProc(thandle_t h) { return toff_t(static_cast<MemoryStream *>(h)->size()); }
-int mapProc(thandle_t, void **, toff_t *) { return 0; }
+int closeProc(thandle_t)
+{
+    return 0;
+}
+toff_t sizeProc(thandle_t h)
+{
+    return toff_t(static_cast<MemoryStream *>(h)->size());
+}
+int mapProc(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
 void unmapProc(thandle_t, void *, toff_t) {}
 
 // libtiff prints to stderr by default; keep only the last error for the
@@ -131,7 +140,8 @@ DecodeResult decodeTiff(ByteView data, const DecodeRequest &request)
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yres)) {
+    if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres) &&
+        TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yres)) {
         r.facts.dpiX = toDpi(xres, unit);
         r.facts.dpiY = toDpi(yres, unit);
     }
@@ -159,7 +169,7 @@ DecodeResult decodeTiff(ByteView data, const DecodeRequest &request)
     rgbaToArgb(r.image);
     const bool opaque = samples != 2 && samples != 4;
     if (opaque)
-        r.image.reinterpret_as_format(QImage::Format_RGB32);
+        r.image.reinterpretAsFormat(QImage::Format_RGB32);
     r.facts.pageCount = qMax<int>(1, TIFFNumberOfDirectories(tif.get()));
     setDpi(r.image, r.facts.dpiX, r.facts.dpiY);
     return r;

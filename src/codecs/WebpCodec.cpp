@@ -25,7 +25,8 @@ DecodeResult decodeWebp(ByteView data, const DecodeRequest &request)
     }
     WebPDecoderConfig config;
     WebPInitDecoderConfig(&config);
-    const bool ok = WebPGetFeatures(frame.fragment.bytes, frame.fragment.size, &config.input) == VP8_STATUS_OK;
+    const bool ok =
+        WebPGetFeatures(frame.fragment.bytes, frame.fragment.size, &config.input) == VP8_STATUS_OK;
     const uint8_t *bytes = frame.fragment.bytes;
     const size_t size = frame.fragment.size;
     WebPDemuxReleaseIterator(&frame);
@@ -35,7 +36,8 @@ DecodeResult decodeWebp(ByteView data, const DecodeRequest &request)
     r.facts.size = QSize(w, h);
     r.facts.bitsPerPixel = config.input.has_alpha ? 32 : 24;
     QSize out(w, h);
-    if (!request.minimumSize.isEmpty() && w > request.minimumSize.width() && h > request.minimumSize.height()) {
+    if (!request.minimumSize.isEmpty() && w > request.minimumSize.width() &&
+        h > request.minimumSize.height()) {
         // libwebp scales while decoding; ask for the smallest size that still
         // covers the request, with the picture's proportions.
         out = QSize(w, h).scaled(request.minimumSize, Qt::KeepAspectRatioByExpanding).boundedTo(QSize(w, h));
@@ -44,8 +46,8 @@ DecodeResult decodeWebp(ByteView data, const DecodeRequest &request)
         config.options.scaled_height = out.height();
     }
     r.image = allocateImage(out.width(), out.height(),
-                            config.input.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, request.limits,
-                            &r.error);
+                            config.input.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
+                            request.limits, &r.error);
     if (r.image.isNull())
         return DecodeResult::failure(r.error);
     config.output.colorspace = MODE_BGRA;
@@ -56,7 +58,8 @@ DecodeResult decodeWebp(ByteView data, const DecodeRequest &request)
     const VP8StatusCode status = WebPDecode(bytes, size, &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK)
-        return DecodeResult::failure(QStringLiteral("Damaged WebP file (libwebp status %1).").arg(int(status)));
+        return DecodeResult::failure(
+            QStringLiteral("Damaged WebP file (libwebp status %1).").arg(int(status)));
     return r;
 }
 

@@ -15,7 +15,10 @@ struct Bin
     qint64 r, g, b; // sums of the real 8-bit values
 };
 
-int channel5(const Bin &b, int c) { return (b.key >> (10 - 5 * c)) & 31; }
+int channel5(const Bin &b, int c)
+{
+    return (b.key >> (10 - 5 * c)) & 31;
+}
 
 QRgb average(const std::vector<Bin> &bins, size_t lo, size_t hi)
 {

@@ -6,8 +6,8 @@ namespace lumora::imaging {
 
 QImage mergeLayers(const QImage &base, const MergeParams &params)
 {
-    QImage out =
-        base.convertToFormat(base.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage out = base.convertToFormat(base.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
     if (out.isNull())
         return out;
     QPainter p(&out);

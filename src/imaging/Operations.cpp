@@ -13,8 +13,14 @@ QImage call(const QImage &image, const OperationParams &params)
     return p ? Fn(image, *p) : QImage();
 }
 
-QImage flipHorizontal(const QImage &image, const FlipParams &) { return flip(image, {true}); }
-QImage flipVertical(const QImage &image, const FlipParams &) { return flip(image, {false}); }
+QImage flipHorizontal(const QImage &image, const FlipParams &)
+{
+    return flip(image, {true});
+}
+QImage flipVertical(const QImage &image, const FlipParams &)
+{
+    return flip(image, {false});
+}
 
 const Operation table[] = {
     {"resample", "Resample", call<ResampleParams, resample>},
@@ -29,7 +35,10 @@ const Operation table[] = {
 
 } // namespace
 
-std::span<const Operation> operations() { return table; }
+std::span<const Operation> operations()
+{
+    return table;
+}
 
 const Operation *findOperation(const char *id)
 {

@@ -12,8 +12,8 @@
 
 namespace lumora::imaging {
 
-using OperationParams =
-    std::variant<ResampleParams, CanvasParams, CropParams, FlipParams, OrientParams, DepthParams, MergeParams>;
+using OperationParams = std::variant<ResampleParams, CanvasParams, CropParams, FlipParams, OrientParams,
+                                     DepthParams, MergeParams>;
 
 struct Operation
 {

@@ -26,7 +26,9 @@ double mitchellLike(double x, double b, double c)
     if (x < 1)
         return ((12 - 9 * b - 6 * c) * x * x * x + (-18 + 12 * b + 6 * c) * x * x + (6 - 2 * b)) / 6;
     if (x < 2)
-        return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x + (8 * b + 24 * c)) / 6;
+        return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x +
+                (8 * b + 24 * c)) /
+               6;
     return 0;
 }
 
@@ -109,7 +111,10 @@ Contributions contributions(int srcLen, int dstLen, const Kernel &k)
     return c;
 }
 
-inline uchar clampByte(float v) { return uchar(v <= 0 ? 0 : v >= 255 ? 255 : int(v + 0.5f)); }
+inline uchar clampByte(float v)
+{
+    return uchar(v <= 0 ? 0 : v >= 255 ? 255 : int(v + 0.5f));
+}
 
 // Two separable passes over a 32-bit picture: along x into float rows, then
 // along y back to bytes.
