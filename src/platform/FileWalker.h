@@ -64,7 +64,8 @@ class FileWalker
 public:
     // Called for every entry visited (files and folders), before it is
     // matched or entered; currentPath() is that entry. It may switch
-    // recursion off, which stops the walk from descending any further.
+    // recursion off, which stops the walk from descending any further; no
+    // other call that changes the walker is allowed from inside it.
     using Progress = std::function<void(FileWalker &)>;
 
     FileWalker();

@@ -122,10 +122,16 @@ bool open(QFile &file, const QString &path, QIODevice::OpenMode mode)
         flags |= O_WRONLY | O_CREAT;
     else
         flags |= O_RDONLY;
-    if (mode & QIODevice::Truncate)
+    // As QFile does: writing without Append (or ReadOnly) empties the file.
+    if ((mode & QIODevice::Truncate) ||
+        ((mode & QIODevice::WriteOnly) && !(mode & (QIODevice::Append | QIODevice::ReadOnly))))
         flags |= O_TRUNC;
     if (mode & QIODevice::Append)
         flags |= O_APPEND;
+    if (mode & QIODevice::NewOnly)
+        flags |= O_CREAT | O_EXCL;
+    if (mode & QIODevice::ExistingOnly)
+        flags &= ~O_CREAT;
     const int fd = ::open(encode(path).constData(), flags, 0666);
     if (fd < 0)
         return false;

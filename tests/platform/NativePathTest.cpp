@@ -3,7 +3,10 @@
 #include "NativePath.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,5 +54,27 @@ const NameCase kNames[] = {
 
 INSTANTIATE_TEST_SUITE_P(Names, NativePathRoundTrip, ::testing::ValuesIn(kNames),
                          [](const auto &testParam) { return std::string(testParam.param.name); });
+
+// Writing through the lossless form makes exactly the byte name, and
+// writing again empties the file first, as QFile does.
+TEST(NativePathOpen, WritesAndReadsTheExactByteName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string bytes = dir.path().toStdString() + "/new\xff\xfe.txt";
+    const QString path = NativePath::decode(bytes);
+    for (const QByteArray &content : {QByteArray("first, longer"), QByteArray("second")}) {
+        QFile out;
+        ASSERT_TRUE(NativePath::open(out, path, QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+        QFile in;
+        ASSERT_TRUE(NativePath::open(in, path, QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), content);
+    }
+    EXPECT_EQ(::access(bytes.c_str(), F_OK), 0);
+    QFile missing;
+    EXPECT_FALSE(NativePath::open(missing, path + QStringLiteral("x"), QIODevice::ReadOnly));
+}
 
 } // namespace
