@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `lumora-batch find` for the JPEG kind against find(1) with the same
 # masks on a tree of 200,000 files in 20,000 folders, warm cache, and reports
-# the ratio of the mean times and both peak resident sizes.
+# the ratio of the mean times and both peak resident sizes; then how long a
+# stop takes.
 #
 #   bench/walker/run.sh [BUILD_DIR] [TREE_DIR]
 #
@@ -60,10 +61,26 @@ rss() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident se
 rss_lumora=$(rss $lumora_cmd)
 rss_find=$(set -f; rss $find_cmd)
 
-python3 - "$t_lumora" "$t_find" "$rss_lumora" "$rss_find" <<'PY'
+# Stop: SIGINT sets the walk's stop flag; time from the signal to the end of
+# the process (output flushed), at several points of a walk of the tree.
+worst_stop_us=0
+for delay in 0.10 0.15 0.20 0.25 0.30 0.35 0.40 0.45; do
+    "$batch" find --kind 37 --start "$tree" >/dev/null &
+    pid=$!
+    sleep "$delay"
+    s=$(date +%s%N)
+    kill -INT "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    e=$(date +%s%N)
+    us=$(((e - s) / 1000))
+    [ "$us" -gt "$worst_stop_us" ] && worst_stop_us=$us
+done
+
+python3 - "$t_lumora" "$t_find" "$rss_lumora" "$rss_find" "$worst_stop_us" <<'PY'
 import sys
 tl, tf, rl, rf = float(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 print(f"lumora-batch find: {tl*1000:7.1f} ms   peak RSS {rl/1024:6.1f} MB")
 print(f"find             : {tf*1000:7.1f} ms   peak RSS {rf/1024:6.1f} MB")
 print(f"ratio (lumora-batch / find): {tl/tf:.2f}   target <= 1.00; RSS target < 50 MB")
+print(f"stop: worst {int(sys.argv[5])/1000:.1f} ms from SIGINT to exit over 8 points of a walk   target < 100 ms")
 PY

@@ -16,6 +16,7 @@ struct BatchCommand
 // Exit codes shared by the subcommands.
 constexpr int kBatchOk = 0;
 constexpr int kBatchUsage = 2;
+constexpr int kBatchStopped = 130; // ended early by SIGINT or SIGTERM, as shells report it
 
 // "find --kind N [--start DIR]"
 int RunFind(const std::vector<std::string_view> &args);

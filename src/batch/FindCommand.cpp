@@ -8,7 +8,9 @@
 
 #include <QFile>
 #include <QString>
+#include <atomic>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -23,6 +25,16 @@ QStringList OrganizerMasks(const TFileCatalog &catalog, int kind)
     if (kind == TFileCatalog::KindAllFiles)
         masks << QStringLiteral("*.*");
     return masks;
+}
+
+// Set by SIGINT or SIGTERM. Like a stopped organizer pass, an interrupted
+// find still prints everything it found up to the stop.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void requestStop(int)
+{
+    stopRequested.store(true, std::memory_order_relaxed);
 }
 
 bool parseKind(std::string_view text, int &kind)
@@ -62,6 +74,12 @@ int RunFind(const std::vector<std::string_view> &args)
     FileWalker walker;
     walker.setMasks(OrganizerMasks(catalog, kind));
     walker.setStartFolder(start);
+    struct sigaction action = {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    walker.setStopFlag(&stopRequested);
 
     // Paths go out as their exact bytes, so a script can open every one of
     // them, also names that are not valid UTF-8.
@@ -71,5 +89,7 @@ int RunFind(const std::vector<std::string_view> &args)
         std::fwrite(path.data(), 1, path.size(), stdout);
         std::fputc('\n', stdout);
     });
-    return std::fflush(stdout) == 0 ? kBatchOk : 1;
+    if (std::fflush(stdout) != 0)
+        return 1;
+    return walker.stopped() ? kBatchStopped : kBatchOk;
 }
