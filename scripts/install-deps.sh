@@ -30,6 +30,7 @@ packages=(
   libopenjp2-7-dev                  # JPEG 2000 (JP2, J2K)
   libjxr-dev                        # HD Photo (HDP, WMP)
   libgraphicsmagick++1-dev          # the long tail of picture formats
+  ghostscript                       # reading EPS, PS and PDF pictures (GraphicsMagick runs it)
   libheif-dev                       # HEIC, HEIF, AVIF
   libwebp-dev                       # WebP
   libraw-dev                        # camera RAW previews

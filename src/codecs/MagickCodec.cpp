@@ -78,6 +78,14 @@ QString verifyOutput(const char *coder, const Magick::Blob &blob)
     return {};
 }
 
+bool isPage(const char *coder)
+{
+    for (const char *page : {"WMF", "EPS", "PS"})
+        if (std::strcmp(coder, page) == 0)
+            return true;
+    return false;
+}
+
 // Formats whose files do not say how they want to be read.
 void applyReadHints(Magick::Image &image, const char *coder)
 {
@@ -85,8 +93,9 @@ void applyReadHints(Magick::Image &image, const char *coder)
         image.subImage(3); // the 768 x 512 base resolution, not the thumbnail
     else if (std::strcmp(coder, "FAX") == 0)
         image.size(Magick::Geometry("1728")); // raw G3 stores no width: the standard fax line
-    else if (std::strcmp(coder, "WMF") == 0)
-        image.density(Magick::Geometry(96, 96)); // metafile units map to screen pixels, as on Windows
+    else if (isPage(coder))
+        image.density(
+            Magick::Geometry(96, 96)); // pages and metafiles drawn at screen resolution, as on Windows
 }
 
 double toDpi(double value, Magick::ResolutionType unit)
@@ -182,7 +191,12 @@ EncodeResult encodeMagick(const QImage &source, const char *coder, const EncodeO
             image.type(source.isGrayscale() ? Magick::GrayscaleType : Magick::PaletteType);
         image.depth(8);
         image.quality(unsigned(qBound(1, options.quality, 100)));
-        if (source.dotsPerMeterX() > 0) {
+        // A PDF page is sized in points: one point per pixel gives the
+        // picture back at its own size when read at the default 72 dpi.
+        const bool pdf = std::strcmp(coder, "PDF") == 0;
+        if (pdf)
+            image.page(Magick::Geometry(unsigned(argb.width()), unsigned(argb.height())));
+        if (source.dotsPerMeterX() > 0 && !pdf) {
             image.resolutionUnits(Magick::PixelsPerInchResolution);
             image.density(Magick::Geometry(unsigned(qRound(source.dotsPerMeterX() * 0.0254)),
                                            unsigned(qRound(source.dotsPerMeterY() * 0.0254))));

@@ -22,7 +22,6 @@ enum class Check
     Palette,    // 24 bits come back quantised; reduced palettes exactly
     Grey,       // grey levels of the picture come back
     BlackWhite, // only black and white come back
-    Written     // no reader here (Ghostscript missing); the bytes are checked
 };
 
 enum class Reader
@@ -53,8 +52,8 @@ const FormatCase formatCases[] = {
     {".EMF", Check::Exact, Reader::None},    {".FAX", Check::BlackWhite, Reader::Gm},
     {".XPM", Check::Palette, Reader::Gm},    {".XBM", Check::BlackWhite, Reader::Gm},
     {".CUT", Check::Grey, Reader::Gm},       {".PSD", Check::Exact, Reader::None},
-    {".EPS", Check::Written, Reader::None},  {".RAS", Check::Exact, Reader::Gm},
-    {".PDF", Check::Written, Reader::None},  {".PCT", Check::Exact, Reader::Gm},
+    {".EPS", Check::Lossy, Reader::Gm},      {".RAS", Check::Exact, Reader::Gm},
+    {".PDF", Check::Lossy, Reader::Gm},      {".PCT", Check::Exact, Reader::Gm},
     {".CLP", Check::Exact, Reader::None},    {".XWD", Check::Exact, Reader::Gm},
     {".SGI", Check::Exact, Reader::Gm},      {".HDP", Check::Exact, Reader::None},
 };
@@ -107,8 +106,6 @@ void expectMatches(const FormatCase &c, const QImage &original, const QImage &de
         EXPECT_LE(lumora::imaging::uniqueColorCount(decoded), 2);
         EXPECT_LT(compare(greyOf(original), greyOf(decoded)).mean, 110.0); // dithered, not blank
         break;
-    case Check::Written:
-        break;
     }
 }
 
@@ -120,7 +117,7 @@ QImage readWithIndependentTool(Reader reader, const QString &path, const QString
     QStringList hints;
     if (ext == QStringLiteral("FAX"))
         hints = {QStringLiteral("-size"), QStringLiteral("1728")};
-    if (ext == QStringLiteral("WMF"))
+    if (QStringList{"WMF", "EPS"}.contains(ext))
         hints = {QStringLiteral("-density"), QStringLiteral("96")};
     const QString frame = ext == QStringLiteral("PCD") ? QStringLiteral("[3]") : QStringLiteral("[0]");
     if (reader == Reader::Gm)
@@ -141,10 +138,6 @@ TEST_P(FormatTable, WritesAndReadsBack)
     const QString path = pathFor(c.ext);
     const QString error = encodeFile(original, path, {});
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-    if (c.check == Check::Written) {
-        EXPECT_GT(QFileInfo(path).size(), 100);
-        return;
-    }
     const DecodeResult ours = decodeFile(path);
     ASSERT_TRUE(ours.ok()) << qPrintable(ours.error);
     expectMatches(c, original, ours.image, "our reader");

@@ -20,7 +20,7 @@ std::vector<std::string> readableAndWritable()
     std::vector<std::string> exts;
     for (const FormatInfo &f : allFormats())
         if (f.decode && f.encode && std::string(f.extension) != ".EPS" && std::string(f.extension) != ".PS" &&
-            std::string(f.extension) != ".PDF") // their reading needs Ghostscript
+            std::string(f.extension) != ".PDF") // read by Ghostscript, a program of its own, not a library
             exts.push_back(f.extension);
     return exts;
 }
