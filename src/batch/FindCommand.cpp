@@ -76,6 +76,9 @@ int RunFind(const std::vector<std::string_view> &args)
     walker.setStartFolder(start);
     struct sigaction action = {};
     action.sa_handler = requestStop;
+    // A write to a full pipe carries on after the signal instead of failing
+    // half-way through a line; the walk stops at its next entry.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
