@@ -56,6 +56,8 @@ packages=(
   libjpeg-turbo-progs               # djpeg/cjpeg peers in benchmarks
   libvips-tools                     # vipsthumbnail peer in benchmarks
   hyperfine                         # whole-process timings
+  time                              # peak RSS (/usr/bin/time -v) in the walker benchmark
+  python3                           # the walker benchmark's tree maker and report
   zip unzip                         # independent archive tools in tests
 )
 
