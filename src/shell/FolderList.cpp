@@ -2,17 +2,46 @@
 
 #include <QDir>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
 
-TFolderList::TFolderList(QWidget *parent) : QListView(parent), m_model(new QFileSystemModel(this))
+TFolderList::TFolderList(QWidget *parent, const QString &name)
+    : QWidget(parent), m_model(new QFileSystemModel(this)), m_stack(new QStackedWidget(this)),
+      m_list(new QListView(m_stack)), m_details(new QTreeView(m_stack))
 {
-    setObjectName(QStringLiteral("PTxShList1"));
+    setObjectName(name);
     // Folders are always listed; the masks apply to files only.
     m_model->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     m_model->setNameFilterDisables(false);
     m_model->setReadOnly(true);
-    setModel(m_model);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setUniformItemSizes(true);
+
+    m_list->setObjectName(name + QStringLiteral("Items"));
+    m_details->setObjectName(name + QStringLiteral("Details"));
+    m_list->setModel(m_model);
+    m_details->setModel(m_model);
+    m_details->setSelectionModel(m_list->selectionModel());
+    m_details->setRootIsDecorated(false);
+    m_details->setItemsExpandable(false);
+    m_details->setSortingEnabled(true);
+    m_details->sortByColumn(0, Qt::AscendingOrder);
+    m_list->setUniformItemSizes(true);
+    m_list->setResizeMode(QListView::Adjust);
+    for (QAbstractItemView *v :
+         {static_cast<QAbstractItemView *>(m_list), static_cast<QAbstractItemView *>(m_details)}) {
+        v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(v, &QAbstractItemView::activated, this, &TFolderList::onActivated);
+        m_stack->addWidget(v);
+    }
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFolderList::itemSelected);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    setViewStyle(List);
+    setFocusProxy(m_list);
 }
 
 void TFolderList::setFolder(const QString &folder)
@@ -21,7 +50,9 @@ void TFolderList::setFolder(const QString &folder)
     if (clean == m_folder)
         return;
     m_folder = clean;
-    setRootIndex(m_model->setRootPath(clean));
+    const QModelIndex root = m_model->setRootPath(clean);
+    m_list->setRootIndex(root);
+    m_details->setRootIndex(root);
     emit folderChanged(clean);
 }
 
@@ -30,4 +61,104 @@ void TFolderList::setWildcards(const QString &wildcards, const QStringList &mask
     m_wildcards = wildcards;
     // QFileSystemModel compares name filters without regard to case.
     m_model->setNameFilters(masks);
+}
+
+void TFolderList::setViewStyle(ViewStyle style)
+{
+    m_style = style;
+    if (style == Details) {
+        m_stack->setCurrentWidget(m_details);
+        setFocusProxy(m_details);
+        return;
+    }
+    m_stack->setCurrentWidget(m_list);
+    setFocusProxy(m_list);
+    switch (style) {
+    case LargeIcons:
+        m_list->setViewMode(QListView::IconMode);
+        m_list->setIconSize(QSize(48, 48));
+        m_list->setGridSize(QSize(96, 80));
+        m_list->setFlow(QListView::LeftToRight);
+        m_list->setWrapping(true);
+        break;
+    case SmallIcons:
+        m_list->setViewMode(QListView::IconMode);
+        m_list->setIconSize(QSize(16, 16));
+        m_list->setGridSize(QSize(120, 24));
+        m_list->setFlow(QListView::LeftToRight);
+        m_list->setWrapping(true);
+        break;
+    default:
+        m_list->setViewMode(QListView::ListMode);
+        m_list->setIconSize(QSize(16, 16));
+        m_list->setGridSize(QSize());
+        m_list->setFlow(QListView::TopToBottom);
+        m_list->setWrapping(false);
+        break;
+    }
+}
+
+void TFolderList::setGridLines(bool on)
+{
+    m_details->setAlternatingRowColors(on);
+    m_details->setStyleSheet(on ? QStringLiteral("QTreeView::item { border-bottom: 1px solid #c0c0c0; }")
+                                : QString());
+}
+
+QAbstractItemView *TFolderList::currentView() const
+{
+    return m_style == Details ? static_cast<QAbstractItemView *>(m_details) : m_list;
+}
+
+QString TFolderList::selectedPath() const
+{
+    const QModelIndex i = m_list->selectionModel()->currentIndex();
+    if (!i.isValid())
+        return QString();
+    // The folder, a separator unless it already ends with one, and the caption.
+    return m_folder.endsWith(QLatin1Char('/')) ? m_folder + i.data().toString()
+                                               : m_folder + QLatin1Char('/') + i.data().toString();
+}
+
+QString TFolderList::selectedName() const
+{
+    const QModelIndex i = m_list->selectionModel()->currentIndex();
+    return i.isValid() ? i.data().toString() : QString();
+}
+
+int TFolderList::selectedIndex() const
+{
+    const QModelIndex i = m_list->selectionModel()->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+bool TFolderList::selectedIsFolder() const
+{
+    const QModelIndex i = m_list->selectionModel()->currentIndex();
+    return i.isValid() && m_model->isDir(i);
+}
+
+bool TFolderList::selectName(const QString &name)
+{
+    const QModelIndex root = m_list->rootIndex();
+    for (int r = 0; r < m_model->rowCount(root); ++r) {
+        const QModelIndex i = m_model->index(r, 0, root);
+        if (i.data().toString() == name) {
+            m_list->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFolderList::onActivated(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    if (m_model->isDir(index)) {
+        setFolder(m_model->filePath(index));
+        return;
+    }
+    // Files are never opened by the list itself; the main window's opener does it.
+    emit fileActivated(m_model->filePath(index));
 }

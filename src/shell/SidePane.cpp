@@ -4,9 +4,12 @@
 #include "FolderList.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -38,17 +41,68 @@ TSidePane::TSidePane(QWidget *parent) : QTabWidget(parent)
 
     // --- Find and Open ------------------------------------------------------
     TabSheet1 = makePage("TabSheet1");
+    PTxShCombo1 = new QComboBox(TabSheet1);
+    PTxShCombo1->setObjectName(QStringLiteral("PTxShCombo1"));
+    PTxShCombo1->setEditable(true);
+    PTxShCombo1->setInsertPolicy(QComboBox::NoInsert);
+    PTxShCombo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    PTxShTree1 = new QTreeView(TabSheet1);
+    PTxShTree1->setObjectName(QStringLiteral("PTxShTree1"));
+    PTxShTree1->setHeaderHidden(true);
     PTxShList1 = new TFolderList(TabSheet1);
+    PTxShList1->setContextMenuPolicy(Qt::CustomContextMenu);
+    AdvPopupMenu3 = new QMenu(PTxShList1);
+    AdvPopupMenu3->setObjectName(QStringLiteral("AdvPopupMenu3"));
+    connect(PTxShList1, &QWidget::customContextMenuRequested, AdvPopupMenu3,
+            [this](const QPoint &p) { AdvPopupMenu3->popup(PTxShList1->mapToGlobal(p)); });
     CMBFILTER = new QComboBox(TabSheet1);
     CMBFILTER->setObjectName(QStringLiteral("CMBFILTER"));
     CMBFILTER->setEditable(true);
     CMBFILTER->setInsertPolicy(QComboBox::NoInsert);
     // The longest kind caption would otherwise set the width of the whole pane.
     CMBFILTER->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+
+    TUpFolderBtn = button(TabSheet1, "TUpFolderBtn", "Up", "Move Up one Folder Level");
+    TLargeIconBtn = button(TabSheet1, "TLargeIconBtn", "Large", "Display Icons in Large Icon Format");
+    TSmallIconBtn = button(TabSheet1, "TSmallIconBtn", "Small", "Display Icons in Small Icon Format");
+    TListIconBtn = button(TabSheet1, "TListIconBtn", "List", "Display Icons in List Format");
+    TDetaiIIconBtn = button(TabSheet1, "TDetaiIIconBtn", "Detail", "Display Icons in Detail Format");
+    auto *viewRow = new QHBoxLayout;
+    viewRow->setSpacing(2);
+    for (QPushButton *b : {TUpFolderBtn, TLargeIconBtn, TSmallIconBtn, TListIconBtn, TDetaiIIconBtn})
+        viewRow->addWidget(b);
+
+    FPictBtn = button(TabSheet1, "FPictBtn", "Pict", "Filter Pictures");
+    FVideoBtn = button(TabSheet1, "FVideoBtn", "Video", "Filter Videos");
+    FMusicBtn = button(TabSheet1, "FMusicBtn", "Music", "Filter Music");
+    FSoundBtn = button(TabSheet1, "FSoundBtn", "Sound", "Filter Sounds");
+    FTextBtn = button(TabSheet1, "FTextBtn", "Text", "Filter Text and Documents");
+    FDataBtn = button(TabSheet1, "FDataBtn", "Data", "Filter Database Tables");
+    FZipBtn = button(TabSheet1, "FZipBtn", "Zip", "Filter Zip Files");
+    FAllBtn = button(TabSheet1, "FAllBtn", "All", "Display All File Types");
+    FldrBtn = button(TabSheet1, "FldrBtn", "Fldr", "Go to Next Folder/Filter on the List");
+    auto *filterRow = new QGridLayout;
+    filterRow->setSpacing(2);
+    int col = 0;
+    for (QPushButton *b :
+         {FPictBtn, FVideoBtn, FMusicBtn, FSoundBtn, FTextBtn, FDataBtn, FZipBtn, FAllBtn, FldrBtn}) {
+        b->setMinimumWidth(20);
+        filterRow->addWidget(b, col / 5, col % 5);
+        ++col;
+    }
+
+    auto *split = new QSplitter(Qt::Vertical, TabSheet1);
+    split->addWidget(PTxShTree1);
+    split->addWidget(PTxShList1);
+    split->setStretchFactor(1, 2);
     auto *l1 = new QVBoxLayout(TabSheet1);
     l1->setContentsMargins(4, 4, 4, 4);
-    l1->addWidget(PTxShList1, 1);
+    l1->setSpacing(2);
+    l1->addWidget(PTxShCombo1);
+    l1->addLayout(viewRow);
+    l1->addWidget(split, 1);
     l1->addWidget(CMBFILTER);
+    l1->addLayout(filterRow);
     addTab(TabSheet1, QStringLiteral("Find and Open"));
 
     // --- Organize -------------------------------------------------------------

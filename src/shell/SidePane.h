@@ -6,6 +6,8 @@
 #include <QTabWidget>
 
 class QComboBox;
+class QMenu;
+class QTreeView;
 class QLabel;
 class QPushButton;
 class QTreeView;
@@ -24,8 +26,17 @@ public:
 
     // "Find and Open"
     QWidget *TabSheet1 = nullptr;
+    QComboBox *PTxShCombo1 = nullptr; // drive and folder box
+    QTreeView *PTxShTree1 = nullptr;  // folder tree
     TFolderList *PTxShList1 = nullptr;
+    QMenu *AdvPopupMenu3 = nullptr; // "Back" and "Forward" on the file list
     QComboBox *CMBFILTER = nullptr;
+    QPushButton *TUpFolderBtn = nullptr;
+    QPushButton *TLargeIconBtn = nullptr, *TSmallIconBtn = nullptr, *TListIconBtn = nullptr,
+                *TDetaiIIconBtn = nullptr;
+    QPushButton *FPictBtn = nullptr, *FVideoBtn = nullptr, *FMusicBtn = nullptr, *FSoundBtn = nullptr,
+                *FTextBtn = nullptr, *FZipBtn = nullptr, *FDataBtn = nullptr, *FAllBtn = nullptr;
+    QPushButton *FldrBtn = nullptr;
     // "Organize"
     QWidget *TabSheet2 = nullptr;
     QComboBox *CMBORGNZ = nullptr;

@@ -12,7 +12,9 @@
 #include "SidePane.h"
 #include "TLoadForm1.h"
 #include "TSetConf1.h"
+#include "TSetFolder1.h"
 #include "TextLines.h"
+#include "ZipArchive.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +48,7 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Lumora 7.9"));
     Starting = true;
     buildFrame();
+    SetupBrowser();
     bindCommands();
     CreateDialogs();
     // Escape anywhere in this window raises the stop flag, whichever control
@@ -121,8 +124,6 @@ void TLumview1::buildFrame()
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TLumview1::Timer1Timer);
 
-    connect(PageControl1->CMBFILTER, qOverload<int>(&QComboBox::activated), this, &TLumview1::CMBFILTERClick);
-
     Children = new TChildWindows(MDIClient, AdvOfficeMDITabSet1, TCMBWIN, PopupMenu1, this);
     History = new THistoryPage(PageControl1->TreeView3, PageControl1->Label11, PageControl1->HistDelBtn,
                                PageControl1->HistClrBtn, Catalog, this);
@@ -163,6 +164,7 @@ void TLumview1::bindCommands()
     command(QStringLiteral("FileCloseItem1"), [this] { Children->closeActive(); });
     command(QStringLiteral("TNextBtn"), [this] { Children->activateNext(); });
     command(QStringLiteral("TPrevBtn"), [this] { Children->activatePrevious(); });
+    command(QStringLiteral("FolderListItem1"), [this] { FolderListItemClick(); });
     command(QStringLiteral("FileOpenWithItem1"), [this] {
         if (!Globals().CurrentFile.isEmpty())
             OpenWithRegisteredProgram(Globals().CurrentFile);
@@ -238,6 +240,11 @@ void TLumview1::CreateDialogs()
     // TFindText1, TImagPrmpt1, TAddPostrz1, TAddLens1, TMergePic1, TMorph1,
     // TPassPrmpt1, TQuikShow1. Each is created here in its place once it is
     // part of the program.
+    SetFolder1 = new TSetFolder1(Catalog, this);
+    connect(SetFolder1, &TSetFolder1::folderListSaved, this, [this](const QStringList &entries) {
+        ListBox2->clear();
+        ListBox2->addItems(entries);
+    });
     SetConf1 = new TSetConf1(this);
     connect(SetConf1, &TSetConf1::colorsApplied, this, &TLumview1::ApplyMainColors);
     // The help window is not part of the program yet.
@@ -387,6 +394,7 @@ void TLumview1::ApplyMainColors()
     frame.setColorAt(0, toQColor(c.MainColorStart));
     frame.setColorAt(1, toQColor(c.MainColorEnd));
     MDIClient->setBackground(frame);
+    PageControl1->PTxShList1->setGridLines(Globals().GridLines);
 }
 
 void TLumview1::OpenFileWindow(const QString &path)
@@ -430,7 +438,16 @@ void TLumview1::OpenFileWindow(const QString &path)
 
 void TLumview1::ExtractArchive(const QString &archive)
 {
-    Q_UNUSED(archive);
+    if (!IsZipArchiveName(archive))
+        return;
+    const QString destination = ExtractionFolderFor(archive);
+    if (!QFileInfo(destination).isDir())
+        QDir().mkdir(destination);
+    TZipReader UnZipCtrl1;
+    UnZipCtrl1.ZipFile = archive;
+    UnZipCtrl1.Destination = destination;
+    UnZipCtrl1.Filespec = QStringLiteral("*.*");
+    UnZipCtrl1.setActionDZ(TZipReader::kActionExtract);
 }
 
 bool TLumview1::LoadFolderList()

@@ -24,6 +24,8 @@ class QTimer;
 class TChildWindows;
 class THistoryPage;
 class TSetConf1;
+class TSetFolder1;
+class QFileSystemModel;
 class TSidePane;
 
 class TLumview1 : public QMainWindow, public TMainState
@@ -62,7 +64,26 @@ public:
     QListWidget *ListBox5 = nullptr; // play queue
 
     // --- dialogs that live for the whole run --------------------------------------
+    TSetFolder1 *SetFolder1 = nullptr;
     TSetConf1 *SetConf1 = nullptr;
+
+    // --- "Find and Open" page ---------------------------------------------------------
+    QString SelectedPath;
+    QString SelectedName;
+    int SelectedIndex = -1;
+    bool Navigating = false;
+    QString LastAutoAdded;
+    // The editors' add operations for automatic mode; set by each editor
+    // when it exists, empty until then.
+    std::function<void(const QString &)> AddOrganizerFile, AddDistributeFile, AddSlideShowFile;
+    // Hands a path selected in the side pane to the editors in automatic mode,
+    // in their fixed order. Returns whether any editor was in automatic mode.
+    bool AutoAddSelected(const QString &path);
+    void GoBack();
+    void GoForward();
+    void FldrBtnClick();
+    void FilterButtonClick(int kind);
+    void RestorePane();
 
     // --- child windows and history ------------------------------------------------
     TChildWindows *Children = nullptr;
@@ -109,6 +130,11 @@ protected:
 
 private:
     void buildFrame();
+    void SetupBrowser();
+    void FolderChanged(const QString &folder);
+    void FileListSelect();
+    void CMBFILTERTyped();
+    void FolderListItemClick();
     void bindCommands();
     void bind(const QString &name, void (TLumview1::*handler)());
     void CreateDialogs();
@@ -121,6 +147,7 @@ private:
 
     QStringList m_commandLineFiles;
     QPointer<TLoadForm1> m_splash;
+    QFileSystemModel *m_treeModel = nullptr;
     bool m_shown = false;
     bool m_closed = false;
 };

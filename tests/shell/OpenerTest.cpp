@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -92,6 +93,19 @@ TEST_F(Opener, ZipAsksAndNoLeavesEverythingAlone)
     EXPECT_EQ(win->TCMBWIN->count(), 0);
     EXPECT_EQ(today()->childCount(), 0);
     EXPECT_TRUE(external.isEmpty());
+}
+
+TEST_F(Opener, ZipYesExtractsBesideTheArchive)
+{
+    writeFile("holiday.2013.txt", {"sun"});
+    QProcess zip;
+    zip.setWorkingDirectory(home());
+    zip.start("zip", {"-q", "holiday.2013.zip", "holiday.2013.txt"});
+    ASSERT_TRUE(zip.waitForFinished(10000));
+    ASSERT_EQ(zip.exitCode(), 0);
+    pressInNextMessageBox("Yes");
+    win->OpenFileWindow(path("holiday.2013.zip"));
+    EXPECT_EQ(readFile("holiday/holiday.2013.txt"), QStringList{"sun"});
 }
 
 TEST_F(Opener, HistoryLoadsSavesAndAsksAboveElevenHundred)
