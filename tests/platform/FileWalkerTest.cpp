@@ -257,6 +257,21 @@ TEST_F(FileWalkerTest, FoldersAndFilesThatVanishArePassedOver)
                                 "music/Report.DOC", "music/song.mp3"}));
 }
 
+// A folder swapped for a link to the top between being listed and being
+// entered must not lead the walk round again.
+TEST_F(FileWalkerTest, FolderTurnedIntoALinkIsNotEntered)
+{
+    const std::string music = tree.abs("music");
+    walker.setProgress([&](FileWalker &w) {
+        if (w.currentName() == QLatin1String("music")) {
+            ASSERT_EQ(::rename(music.c_str(), (music + ".old").c_str()), 0);
+            ASSERT_EQ(::symlink(tree.root().c_str(), music.c_str()), 0);
+        }
+    });
+    walker.setMasks({"*.JPG", "*.JPEG"});
+    EXPECT_EQ(onePass(), kJpegInWalkOrder);
+}
+
 TEST_F(FileWalkerTest, UnreadableFolderIsSkipped)
 {
     if (::geteuid() == 0)
