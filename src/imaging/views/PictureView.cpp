@@ -1,0 +1,269 @@
+#include "PictureView.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace lumora::imaging {
+namespace {
+
+// Below this many pixels a picture is drawn straight from the original.
+constexpr qint64 cacheThreshold = 4'000'000;
+constexpr double minZoom = 0.01, maxZoom = 64.0;
+
+} // namespace
+
+PictureView::PictureView(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("PictureView"));
+    viewport()->setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void PictureView::setImage(const QImage &image)
+{
+    m_image = image;
+    m_cache = QImage();
+    m_cacheZoom = 0;
+    applyAutoZoom();
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PictureView::setZoomPercent(double percent)
+{
+    const double z = qBound(minZoom, percent / 100.0, maxZoom);
+    if (qFuzzyCompare(z, m_zoom))
+        return;
+    m_zoom = z;
+    updateScrollBars();
+    viewport()->update();
+    emit zoomChanged(zoomPercent());
+}
+
+double PictureView::fitZoomPercent() const
+{
+    if (m_image.isNull())
+        return 100;
+    const QSize v = maximumViewportSize();
+    return qMin(double(v.width()) / m_image.width(), double(v.height()) / m_image.height()) * 100;
+}
+
+void PictureView::setAutoShrink(bool on)
+{
+    m_autoShrink = on;
+    applyAutoZoom();
+}
+
+void PictureView::setAutoStretch(bool on)
+{
+    m_autoStretch = on;
+    applyAutoZoom();
+}
+
+void PictureView::setCentered(bool on)
+{
+    m_centered = on;
+    viewport()->update();
+}
+
+void PictureView::setBackground(const QColor &colour)
+{
+    m_background = colour;
+    viewport()->update();
+}
+
+void PictureView::setBackgroundGradient(const QColor &top, const QColor &bottom)
+{
+    m_background = top;
+    m_gradientBottom = bottom;
+    viewport()->update();
+}
+
+void PictureView::setLayers(const QList<Layer> &layers)
+{
+    m_layers = layers;
+    viewport()->update();
+}
+
+void PictureView::setSelection(const Selection &selection)
+{
+    m_selection = selection;
+    viewport()->update();
+    emit selectionChanged();
+}
+
+QSizeF PictureView::displaySize() const
+{
+    return QSizeF(m_image.size()) * m_zoom;
+}
+
+QPointF PictureView::origin() const
+{
+    const QSizeF d = displaySize();
+    const QSize v = viewport()->size();
+    const double x = d.width() < v.width() ? (m_centered ? (v.width() - d.width()) / 2 : 0)
+                                           : -horizontalScrollBar()->value();
+    const double y = d.height() < v.height() ? (m_centered ? (v.height() - d.height()) / 2 : 0)
+                                             : -verticalScrollBar()->value();
+    return {x, y};
+}
+
+QPointF PictureView::viewToBitmap(QPointF viewPoint) const
+{
+    return (viewPoint - origin()) / m_zoom;
+}
+
+QPointF PictureView::bitmapToView(QPointF bitmapPoint) const
+{
+    return origin() + bitmapPoint * m_zoom;
+}
+
+void PictureView::applyAutoZoom()
+{
+    if (m_image.isNull())
+        return;
+    const double fitPercent = fitZoomPercent();
+    if ((m_autoShrink && fitPercent < 100) || (m_autoStretch && fitPercent > 100))
+        setZoomPercent(fitPercent);
+    else if (m_autoShrink || m_autoStretch)
+        setZoomPercent(100);
+}
+
+void PictureView::updateScrollBars()
+{
+    const QSizeF d = displaySize();
+    const QSize v = viewport()->size();
+    horizontalScrollBar()->setRange(0, qMax(0, qCeil(d.width()) - v.width()));
+    verticalScrollBar()->setRange(0, qMax(0, qCeil(d.height()) - v.height()));
+    horizontalScrollBar()->setPageStep(v.width());
+    verticalScrollBar()->setPageStep(v.height());
+}
+
+const QImage &PictureView::scaledCache()
+{
+    if (m_cacheZoom != m_zoom || m_cache.isNull()) {
+        m_cache = m_image.scaled(displaySize().toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+        m_cacheZoom = m_zoom;
+    }
+    return m_cache;
+}
+
+void PictureView::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    const QRect all = viewport()->rect();
+    if (m_gradientBottom.isValid()) {
+        QLinearGradient g(all.topLeft(), all.bottomLeft());
+        g.setColorAt(0, m_background);
+        g.setColorAt(1, m_gradientBottom);
+        p.fillRect(all, g);
+    } else {
+        p.fillRect(all, m_background);
+    }
+    if (m_image.isNull())
+        return;
+    const QRectF target(origin(), displaySize());
+    const QRectF visible = target.intersected(QRectF(all));
+    if (visible.isEmpty())
+        return;
+    if (m_zoom < 1.0 && qint64(m_image.width()) * m_image.height() > cacheThreshold) {
+        const QImage &cache = scaledCache();
+        p.drawImage(visible, cache, visible.translated(-target.topLeft()));
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
+        const QRectF source((visible.topLeft() - target.topLeft()) / m_zoom, visible.size() / m_zoom);
+        p.drawImage(visible, m_image, source);
+    }
+    const QTransform toView =
+        QTransform::fromScale(m_zoom, m_zoom) * QTransform::fromTranslate(target.x(), target.y());
+    for (const Layer &layer : m_layers) {
+        if (!layer.visible || layer.image.isNull())
+            continue;
+        const QRectF box = toView.mapRect(QRectF(layer.position, layer.image.size()));
+        p.setOpacity(layer.opacity);
+        p.drawImage(box, layer.image);
+        p.setOpacity(1);
+        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+    }
+    if (m_selection.isActive()) {
+        const QPainterPath outline = toView.map(m_selection.path());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawPath(outline);
+        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        p.drawPath(outline);
+    }
+}
+
+void PictureView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    applyAutoZoom();
+    updateScrollBars();
+}
+
+void PictureView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void PictureView::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF at = viewToBitmap(event->position());
+    emit mousePressed(at, event->button());
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_dragging = true;
+    m_dragStart = event->position().toPoint();
+    m_dragStartBitmap = at;
+    m_scrollAtDragStart = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (m_tool == Tool::Select && m_selectionKind == Selection::Kind::Polygon) {
+        Selection s = m_selection.kind == Selection::Kind::Polygon ? m_selection : Selection{};
+        s.kind = Selection::Kind::Polygon;
+        s.polygon << at;
+        setSelection(s);
+    }
+}
+
+void PictureView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF at = viewToBitmap(event->position());
+    emit mouseMoved(at);
+    if (!m_dragging)
+        return;
+    if (m_tool == Tool::Pan) {
+        const QPoint delta = event->position().toPoint() - m_dragStart;
+        horizontalScrollBar()->setValue(m_scrollAtDragStart.x() - delta.x());
+        verticalScrollBar()->setValue(m_scrollAtDragStart.y() - delta.y());
+    } else if (m_tool == Tool::Select && m_selectionKind != Selection::Kind::Polygon) {
+        Selection s;
+        s.kind = m_selectionKind;
+        s.rect = QRectF(m_dragStartBitmap, at).normalized();
+        setSelection(s);
+    }
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    emit mouseReleased(viewToBitmap(event->position()), event->button());
+}
+
+void PictureView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click ends a polygon; the point of its second press is a duplicate.
+    if (m_tool == Tool::Select && m_selection.kind == Selection::Kind::Polygon &&
+        m_selection.polygon.size() > 1) {
+        Selection s = m_selection;
+        s.polygon.removeLast();
+        setSelection(s);
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+} // namespace lumora::imaging

@@ -1,0 +1,107 @@
+#pragma once
+// The picture view of the picture windows: one picture with its layers and
+// selection, zoomed, fitted or centred on a plain or gradient background,
+// panned by dragging, with mouse positions reported in picture pixels.
+//
+// Threads: UI thread only. Large pictures shown below 100 % are painted
+// from a scaled copy made once per zoom, never rescaled on every paint.
+#include "imaging/Layers.h"
+#include "imaging/Selection.h"
+
+#include <QAbstractScrollArea>
+
+namespace lumora::imaging {
+
+class PictureView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    enum class Tool
+    {
+        None,  // mouse events are only reported
+        Pan,   // dragging moves the picture
+        Select // dragging draws a selection of selectionKind()
+    };
+
+    explicit PictureView(QWidget *parent = nullptr);
+
+    void setImage(const QImage &image);
+    const QImage &image() const { return m_image; }
+
+    double zoomPercent() const { return m_zoom * 100; }
+    void setZoomPercent(double percent);
+    // The zoom that shows the whole picture in the view.
+    double fitZoomPercent() const;
+    void fit() { setZoomPercent(fitZoomPercent()); }
+
+    // Applied whenever the picture or the view's size changes: shrink
+    // pictures larger than the view, stretch smaller ones; both is AutoFit.
+    void setAutoShrink(bool on);
+    void setAutoStretch(bool on);
+    void setAutoFit(bool on)
+    {
+        setAutoShrink(on);
+        setAutoStretch(on);
+    }
+    bool autoShrink() const { return m_autoShrink; }
+    bool autoStretch() const { return m_autoStretch; }
+
+    void setCentered(bool on);
+    void setBackground(const QColor &colour);
+    // A vertical gradient from `top` to `bottom`; an invalid bottom turns it off.
+    void setBackgroundGradient(const QColor &top, const QColor &bottom);
+
+    void setLayers(const QList<Layer> &layers);
+    const QList<Layer> &layers() const { return m_layers; }
+
+    void setSelection(const Selection &selection);
+    const Selection &selection() const { return m_selection; }
+    void setTool(Tool tool) { m_tool = tool; }
+    void setSelectionKind(Selection::Kind kind) { m_selectionKind = kind; }
+
+    QPointF viewToBitmap(QPointF viewPoint) const;
+    QPointF bitmapToView(QPointF bitmapPoint) const;
+
+signals:
+    void zoomChanged(double percent);
+    void selectionChanged();
+    void mousePressed(QPointF bitmapPoint, Qt::MouseButton button);
+    void mouseMoved(QPointF bitmapPoint);
+    void mouseReleased(QPointF bitmapPoint, Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    QSizeF displaySize() const;
+    QPointF origin() const;
+    void applyAutoZoom();
+    void updateScrollBars();
+    const QImage &scaledCache();
+
+    QImage m_image;
+    QImage m_cache; // m_image at the current zoom, for large pictures below 100 %
+    double m_cacheZoom = 0;
+    double m_zoom = 1.0;
+    bool m_autoShrink = false;
+    bool m_autoStretch = false;
+    bool m_centered = true;
+    QColor m_background = Qt::gray;
+    QColor m_gradientBottom;
+    QList<Layer> m_layers;
+    Selection m_selection;
+    Tool m_tool = Tool::None;
+    Selection::Kind m_selectionKind = Selection::Kind::Rectangle;
+    QPoint m_dragStart;
+    QPointF m_dragStartBitmap;
+    QPoint m_scrollAtDragStart;
+    bool m_dragging = false;
+};
+
+} // namespace lumora::imaging
