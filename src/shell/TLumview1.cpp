@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "ChildWindows.h"
 #include "FileUtils.h"
+#include "FileWalker.h"
 #include "FolderList.h"
 #include "Globals.h"
 #include "HistoryPage.h"
@@ -15,6 +16,8 @@
 #include "TSetFolder1.h"
 #include "TextLines.h"
 #include "ZipArchive.h"
+#include "organize/FindThread.h"
+#include "organize/TFindFile1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +50,9 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("TLumview1"));
     setWindowTitle(QStringLiteral("Lumora 7.9"));
     Starting = true;
+    DIWildFileFinder1 = std::make_unique<FileWalker>();
+    DIWildFileFinder1->setStartFolder(QStringLiteral("/"));
+    DIWildFileFinder1->setRecursive(true);
     buildFrame();
     SetupBrowser();
     bindCommands();
@@ -59,6 +65,11 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
 TLumview1::~TLumview1()
 {
     qApp->removeEventFilter(this);
+    // Closing only raised the stop flag; the search ends within one step.
+    if (m_findThread && m_findThread->isRunning()) {
+        Globals().StopRequested = true;
+        m_findThread->wait();
+    }
 }
 
 void TLumview1::buildFrame()
@@ -164,6 +175,10 @@ void TLumview1::bindCommands()
     command(QStringLiteral("FileCloseItem1"), [this] { Children->closeActive(); });
     command(QStringLiteral("TNextBtn"), [this] { Children->activateNext(); });
     command(QStringLiteral("TPrevBtn"), [this] { Children->activatePrevious(); });
+    command(QStringLiteral("TFindBtn"), [this] { TFindBtnClick(); });
+    command(QStringLiteral("FindFilesItem1"), [this] { TFindBtnClick(); });
+    command(QStringLiteral("TFindNxtBtn"), [this] { TFindNxtBtnClick(); });
+    command(QStringLiteral("FindNextItem1"), [this] { TFindNxtBtnClick(); });
     command(QStringLiteral("FolderListItem1"), [this] { FolderListItemClick(); });
     command(QStringLiteral("FileOpenWithItem1"), [this] {
         if (!Globals().CurrentFile.isEmpty())
@@ -240,6 +255,9 @@ void TLumview1::CreateDialogs()
     // TFindText1, TImagPrmpt1, TAddPostrz1, TAddLens1, TMergePic1, TMorph1,
     // TPassPrmpt1, TQuikShow1. Each is created here in its place once it is
     // part of the program.
+    FindFile1 = new TFindFile1(this);
+    connect(FindFile1, &TFindFile1::startFolderChosen, this,
+            [this](const QString &folder) { DIWildFileFinder1->setStartFolder(folder); });
     SetFolder1 = new TSetFolder1(Catalog, this);
     connect(SetFolder1, &TSetFolder1::folderListSaved, this, [this](const QStringList &entries) {
         ListBox2->clear();

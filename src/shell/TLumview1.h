@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -25,6 +26,10 @@ class TChildWindows;
 class THistoryPage;
 class TSetConf1;
 class TSetFolder1;
+class TFindFile1;
+class FileWalker;
+class FindThread;
+struct FindOutcome;
 class QFileSystemModel;
 class TSidePane;
 
@@ -64,6 +69,7 @@ public:
     QListWidget *ListBox5 = nullptr; // play queue
 
     // --- dialogs that live for the whole run --------------------------------------
+    TFindFile1 *FindFile1 = nullptr;
     TSetFolder1 *SetFolder1 = nullptr;
     TSetConf1 *SetConf1 = nullptr;
 
@@ -84,6 +90,16 @@ public:
     void FldrBtnClick();
     void FilterButtonClick(int kind);
     void RestorePane();
+
+    // --- disk search ---------------------------------------------------------------------
+    int FindKind = 0;
+    QString FindText;
+    // The walker keeps its place between searches for the whole run.
+    std::unique_ptr<FileWalker> DIWildFileFinder1;
+    // Starts a search for pattern, or stops the running one.
+    void FindFile(const QString &pattern);
+    void TFindBtnClick();
+    void TFindNxtBtnClick();
 
     // --- child windows and history ------------------------------------------------
     TChildWindows *Children = nullptr;
@@ -115,6 +131,10 @@ public:
     void FormCloseQuery();
     // Close handler: takes placement and folder, writes Options.INI.
     void FormClose();
+
+signals:
+    // A disk search has ended and its outcome is shown.
+    void searchDone();
 
 public slots:
     void FileExitItem1Click();
@@ -148,6 +168,9 @@ private:
     QStringList m_commandLineFiles;
     QPointer<TLoadForm1> m_splash;
     QFileSystemModel *m_treeModel = nullptr;
+    QPointer<FindThread> m_findThread;
+    void FindThreadDone(const FindOutcome &outcome);
+    void SetFindButtonPicture(bool searching);
     bool m_shown = false;
     bool m_closed = false;
 };

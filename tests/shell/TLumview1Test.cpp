@@ -101,7 +101,7 @@ TEST_F(MainWindow, ControlsCarryTheirNamesAndUnbuiltCommandsAreDisabled)
 
     EXPECT_TRUE(w.findChild<QAction *>("FileExitItem1")->isEnabled());
     EXPECT_TRUE(w.findChild<QToolButton *>("TColorBtn")->isEnabled());
-    EXPECT_FALSE(w.findChild<QToolButton *>("TFindBtn")->isEnabled());
+    EXPECT_FALSE(w.findChild<QToolButton *>("TSaveBtn")->isEnabled());
     EXPECT_FALSE(w.findChild<QAction *>("FileSaveAsItem1")->isEnabled());
 
     EXPECT_EQ(menuCaptions("Organize1"),

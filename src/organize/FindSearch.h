@@ -1,0 +1,30 @@
+#pragma once
+// One disk search step: walk on to the next folder that holds a file of the
+// wanted kind (or a file of the typed name), with the walker keeping its
+// place between searches so that "Next" visits every such folder in turn.
+// Plain logic on a FileWalker; it runs on the search worker thread.
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+class FileWalker;
+
+constexpr int FindKindTypedName = 37;
+
+// The masks for a search pattern: a name prefix such as "holi*" becomes the
+// single mask "*/holi*"; otherwise the pattern split at ";". A typed name
+// without "*" adds "*.*": every file is visited and compared by name.
+QStringList FindMasksFor(const QString &pattern, int kind);
+
+struct FindOutcome
+{
+    bool stopped = false; // the stop flag ended the search
+    bool found = false;   // a matching folder was reached
+    QString currentPath;  // the file found, or the last entry visited
+    QString folder;       // currentPath up to its last separator; empty when none
+};
+
+// Walks until a match, the stop flag, or a whole pass that finds nothing.
+FindOutcome RunFindSearch(FileWalker &walker, const QString &pattern, int kind,
+                          const std::atomic<bool> &stop);
