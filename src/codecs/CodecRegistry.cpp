@@ -272,4 +272,12 @@ QString encodeFile(const QImage &image, const QString &path, const EncodeOptions
     return {};
 }
 
+QString convertFile(const QString &source, const QString &target, const EncodeOptions &options)
+{
+    const DecodeResult r = decodeFile(source);
+    if (!r.ok())
+        return r.error;
+    return encodeFile(r.image, target, options);
+}
+
 } // namespace lumora::codecs

@@ -42,4 +42,8 @@ EncodeResult encodeData(const QImage &image, const QString &extension, const Enc
 // error text, empty on success.
 QString encodeFile(const QImage &image, const QString &path, const EncodeOptions &options = {});
 
+// Reads `source` and writes it to `target` in the format its extension
+// names; returns the error text, empty on success.
+QString convertFile(const QString &source, const QString &target, const EncodeOptions &options = {});
+
 } // namespace lumora::codecs

@@ -43,9 +43,12 @@ int reductionShift(QSize full, QSize wanted, int maxLevel)
 
 void setDpi(QImage &image, double dpiX, double dpiY)
 {
-    if (dpiX > 0)
+    // Files may claim any resolution; only plausible ones are kept (and a
+    // huge one would overflow the int QImage stores).
+    const auto plausible = [](double dpi) { return dpi >= 1 && dpi <= 100000; };
+    if (plausible(dpiX))
         image.setDotsPerMeterX(qRound(dpiX / 0.0254));
-    if (dpiY > 0)
+    if (plausible(dpiY))
         image.setDotsPerMeterY(qRound(dpiY / 0.0254));
 }
 

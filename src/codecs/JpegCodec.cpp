@@ -141,10 +141,11 @@ void encodeInto(EncodeState &s, const QImage &image, const EncodeOptions &option
     jpeg_create_compress(&s.cinfo);
     jpeg_mem_dest(&s.cinfo, &s.buffer, &s.size);
     const bool grey = image.format() == QImage::Format_Grayscale8;
+    const bool packed = image.format() == QImage::Format_RGB888;
     s.cinfo.image_width = JDIMENSION(image.width());
     s.cinfo.image_height = JDIMENSION(image.height());
-    s.cinfo.input_components = grey ? 1 : 4;
-    s.cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+    s.cinfo.input_components = grey ? 1 : packed ? 3 : 4;
+    s.cinfo.in_color_space = grey ? JCS_GRAYSCALE : packed ? JCS_RGB : JCS_EXT_BGRX;
     jpeg_set_defaults(&s.cinfo);
     jpeg_set_quality(&s.cinfo, qBound(1, options.quality, 100), TRUE);
     if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
@@ -185,7 +186,10 @@ EncodeResult encodeJpeg(const QImage &source, const EncodeOptions &options)
     // JPEG holds only grey or 24-bit colour: a reduced palette is written as
     // the colours it reduced to.
     const bool grey = source.isGrayscale() && !source.hasAlphaChannel();
-    const QImage image = source.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    const bool direct = source.format() == QImage::Format_RGB888 || source.format() == QImage::Format_RGB32;
+    const QImage image = grey     ? source.convertToFormat(QImage::Format_Grayscale8)
+                         : direct ? source
+                                  : source.convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return EncodeResult::failure(QStringLiteral("Not enough memory to encode the picture."));
     auto s = std::make_unique<EncodeState>();

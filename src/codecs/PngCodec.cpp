@@ -161,8 +161,10 @@ void encodeInto(EncodeState &s, const QImage &image)
     png_write_info(s.png, s.info);
     if (fmt == QImage::Format_Indexed8)
         png_set_packing(s.png);
-    if (fmt == QImage::Format_ARGB32)
+    if (fmt == QImage::Format_ARGB32 || fmt == QImage::Format_RGB32)
         png_set_bgr(s.png);
+    if (fmt == QImage::Format_RGB32)
+        png_set_filler(s.png, 0, PNG_FILLER_AFTER);
     for (int y = 0; y < h; ++y)
         png_write_row(s.png, image.constScanLine(y));
     png_write_end(s.png, s.info);
@@ -199,6 +201,7 @@ EncodeResult encodePng(const QImage &source, const EncodeOptions &)
     switch (source.format()) {
     case QImage::Format_Indexed8:
     case QImage::Format_Grayscale8:
+    case QImage::Format_RGB32: // libpng drops the filler byte itself
         break;
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:

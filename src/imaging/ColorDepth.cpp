@@ -207,7 +207,7 @@ QImage convertDepth(const QImage &image, const DepthParams &params)
     if (bits >= 32)
         out = image.convertToFormat(QImage::Format_ARGB32);
     else if (bits >= 24)
-        out = image.convertToFormat(QImage::Format_RGB888);
+        out = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB888);
     else if (bits >= 9)
         out = image.convertToFormat(QImage::Format_RGB555);
     else if (bits <= 1)
