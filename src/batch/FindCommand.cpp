@@ -3,6 +3,7 @@
 #include "BatchCommands.h"
 #include "FileWalker.h"
 #include "NativePath.h"
+#include "organize/OrganizerPass.h"
 
 #include "shell/FileCatalog.h"
 
@@ -14,18 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-// The organizer's masks for a kind: its wildcard list split into masks, plus
-// "*.*" for "All Files". The empty list of "All MultiMedia Files" gives no
-// masks, so there every file is a match (unlike the folder filter, which
-// reads that kind as every multimedia extension).
-QStringList OrganizerMasks(const TFileCatalog &catalog, int kind)
-{
-    QStringList masks = TFileCatalog::SplitPatterns(catalog.PatternAt(kind));
-    if (kind == TFileCatalog::KindAllFiles)
-        masks << QStringLiteral("*.*");
-    return masks;
-}
 
 // Set by SIGINT or SIGTERM. Like a stopped organizer pass, an interrupted
 // find still prints everything it found up to the stop.

@@ -56,6 +56,7 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
     buildFrame();
     SetupBrowser();
     bindCommands();
+    SetupOrganizer();
     CreateDialogs();
     // Escape anywhere in this window raises the stop flag, whichever control
     // has the keyboard.
@@ -65,10 +66,12 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
 TLumview1::~TLumview1()
 {
     qApp->removeEventFilter(this);
-    // Closing only raised the stop flag; the search ends within one step.
-    if (m_findThread && m_findThread->isRunning()) {
-        Globals().StopRequested = true;
-        m_findThread->wait();
+    // Closing only raised the stop flag; the workers end within one step.
+    for (QThread *worker : {static_cast<QThread *>(m_findThread.data()), m_organizerThread.data()}) {
+        if (worker && worker->isRunning()) {
+            Globals().StopRequested = true;
+            worker->wait();
+        }
     }
 }
 
@@ -288,6 +291,7 @@ void TLumview1::InitVariables()
     PaneWidth = 250;
     FindMask = QStringLiteral("*.JPG");
     PageControl1->fillKinds(Catalog);
+    PageControl1->CMBORGNZ->setCurrentIndex(-1); // no kind chosen at start-up
     setWindowTitle(g.AppTitle);
 }
 

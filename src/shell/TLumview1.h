@@ -30,6 +30,8 @@ class TFindFile1;
 class FileWalker;
 class FindThread;
 struct FindOutcome;
+class OrganizerListModel;
+class QAbstractButton;
 class QFileSystemModel;
 class TSidePane;
 
@@ -84,7 +86,14 @@ public:
     std::function<void(const QString &)> AddOrganizerFile, AddDistributeFile, AddSlideShowFile;
     // Hands a path selected in the side pane to the editors in automatic mode,
     // in their fixed order. Returns whether any editor was in automatic mode.
-    bool AutoAddSelected(const QString &path);
+    // The file list hands over each path once, organizer first; the organizer
+    // list hands over every click, slide show first.
+    enum class AutoAddFrom
+    {
+        FileList,
+        OrganizerList
+    };
+    bool AutoAddSelected(const QString &path, AutoAddFrom from = AutoAddFrom::FileList);
     void GoBack();
     void GoForward();
     void FldrBtnClick();
@@ -100,6 +109,13 @@ public:
     void FindFile(const QString &pattern);
     void TFindBtnClick();
     void TFindNxtBtnClick();
+
+    // --- organizer list -------------------------------------------------------------------
+    std::unique_ptr<FileWalker> DIWildFileFinder2;
+    OrganizerListModel *OrganizerList = nullptr;
+    void OrgGoBtnClick();
+    // Loads OrgnFile.Txt when the list is empty (the page was activated).
+    void LoadOrganizerList2();
 
     // --- child windows and history ------------------------------------------------
     TChildWindows *Children = nullptr;
@@ -135,6 +151,8 @@ public:
 signals:
     // A disk search has ended and its outcome is shown.
     void searchDone();
+    // An organizer pass or load has ended.
+    void organizerDone();
 
 public slots:
     void FileExitItem1Click();
@@ -170,7 +188,11 @@ private:
     QFileSystemModel *m_treeModel = nullptr;
     QPointer<FindThread> m_findThread;
     void FindThreadDone(const FindOutcome &outcome);
-    void SetFindButtonPicture(bool searching);
+    // The stop picture while a search, pass or load runs; the search picture otherwise.
+    void SetSearchPicture(QAbstractButton *button, bool running);
+    void SetupOrganizer();
+    void OrganizerWorkDone();
+    QPointer<QThread> m_organizerThread;
     bool m_shown = false;
     bool m_closed = false;
 };

@@ -154,21 +154,23 @@ void TLumview1::GoForward()
     Navigating = false;
 }
 
-bool TLumview1::AutoAddSelected(const QString &path)
+bool TLumview1::AutoAddSelected(const QString &path, AutoAddFrom from)
 {
     TGlobals &g = Globals();
-    const std::pair<bool, std::function<void(const QString &)> *> editors[] = {
-        {g.OrganizerAutoAdd, &AddOrganizerFile},
-        {g.DistributeAutoAdd, &AddDistributeFile},
-        {g.SlideShowAutoAdd && g.SlideEditorOpen, &AddSlideShowFile},
-    };
+    using Editor = std::pair<bool, std::function<void(const QString &)> *>;
+    const Editor organizer{g.OrganizerAutoAdd, &AddOrganizerFile};
+    const Editor distribute{g.DistributeAutoAdd, &AddDistributeFile};
+    const Editor slideShow{g.SlideShowAutoAdd && g.SlideEditorOpen, &AddSlideShowFile};
+    const bool fromList = from == AutoAddFrom::FileList;
+    const Editor editors[] = {fromList ? organizer : slideShow, fromList ? distribute : organizer,
+                              fromList ? slideShow : distribute};
     bool any = false;
     for (const auto &[on, add] : editors) {
         if (!on)
             continue;
         any = true;
-        // A selection event repeated for the same file adds it once.
-        if (path != LastAutoAdded && *add) {
+        // A selection event of the file list repeated for the same file adds it once.
+        if ((!fromList || path != LastAutoAdded) && *add) {
             (*add)(path);
             LastAutoAdded = path;
         }

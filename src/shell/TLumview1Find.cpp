@@ -17,9 +17,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-void TLumview1::SetFindButtonPicture(bool searching)
+void TLumview1::SetSearchPicture(QAbstractButton *button, bool searching)
 {
-    QToolButton *button = Commands.buttons.value(QStringLiteral("TFindBtn"));
     const QString file =
         AppPaths::findShipped(Globals().AppFolder, searching ? QStringLiteral("Bmps/Stop.bmp")
                                                              : QStringLiteral("Bmps/search16_h.bmp"));
@@ -63,7 +62,7 @@ void TLumview1::FindFile(const QString &pattern)
     TGlobals &g = Globals();
     g.StopRequested = false;
     if (g.FindRunning) {
-        SetFindButtonPicture(false);
+        SetSearchPicture(Commands.buttons.value(QStringLiteral("TFindBtn")), false);
         g.StopRequested = true;
         g.FindRunning = false;
         return;
@@ -81,7 +80,7 @@ void TLumview1::FindFile(const QString &pattern)
     connect(m_findThread, &FindThread::searchFinished, this, &TLumview1::FindThreadDone,
             Qt::QueuedConnection);
     connect(m_findThread, &QThread::finished, m_findThread, &QObject::deleteLater);
-    SetFindButtonPicture(true);
+    SetSearchPicture(Commands.buttons.value(QStringLiteral("TFindBtn")), true);
     m_findThread->start();
 }
 
@@ -103,7 +102,7 @@ void TLumview1::FindThreadDone(const FindOutcome &outcome)
     FilterIndex = pane->CMBFILTER->currentIndex();
     QApplication::restoreOverrideCursor();
     Globals().FindRunning = false;
-    SetFindButtonPicture(false);
+    SetSearchPicture(Commands.buttons.value(QStringLiteral("TFindBtn")), false);
     Commands.buttons.value(QStringLiteral("TFindNxtBtn"))->setEnabled(true);
     Commands.actions.value(QStringLiteral("FindNextItem1"))->setEnabled(true);
     emit searchDone();

@@ -1,0 +1,53 @@
+#include "OrganizerListModel.h"
+
+#include "OrganizerPass.h"
+#include "shell/KindIcons.h"
+
+OrganizerListModel::OrganizerListModel(TFileCatalog &catalog, QObject *parent)
+    : QAbstractListModel(parent), m_catalog(catalog)
+{
+}
+
+int OrganizerListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_paths.size());
+}
+
+QVariant OrganizerListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_paths.size())
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return m_paths.at(index.row());
+    if (role == Qt::DecorationRole) {
+        // One icon object per kind, shared by every row.
+        static QIcon icons[10];
+        const int i = m_icons[static_cast<size_t>(index.row())];
+        if (i == 0)
+            return QVariant();
+        if (icons[i].isNull())
+            icons[i] = kindIcon(i);
+        return icons[i];
+    }
+    return QVariant();
+}
+
+void OrganizerListModel::append(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    const int first = static_cast<int>(m_paths.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(paths.size()) - 1);
+    m_paths += paths;
+    for (const QString &p : paths)
+        m_icons.push_back(static_cast<unsigned char>(OrganizerIcon(m_catalog, p)));
+    endInsertRows();
+}
+
+void OrganizerListModel::clear()
+{
+    beginResetModel();
+    m_paths.clear();
+    m_icons.clear();
+    endResetModel();
+}

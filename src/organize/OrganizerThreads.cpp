@@ -1,0 +1,107 @@
+#include "OrganizerThreads.h"
+
+#include "FileWalker.h"
+#include "NativePath.h"
+#include "OrganizerPass.h"
+#include "shell/Globals.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+// Paths go to the window in batches: often enough that the list visibly
+// grows, seldom enough that the window is not flooded with events.
+class BatchSender
+{
+public:
+    explicit BatchSender(std::function<void(const QStringList &)> send) : m_send(std::move(send))
+    {
+        m_clock.start();
+    }
+    void add(const QString &path)
+    {
+        m_batch << path;
+        if (m_batch.size() >= 5000 || m_clock.elapsed() > 100)
+            flush();
+    }
+    void flush()
+    {
+        if (!m_batch.isEmpty())
+            m_send(m_batch);
+        m_batch.clear();
+        m_clock.restart();
+    }
+
+private:
+    std::function<void(const QStringList &)> m_send;
+    QStringList m_batch;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+OrganizeThread::OrganizeThread(FileWalker &walker, const QStringList &masks, QObject *parent)
+    : QThread(parent), m_walker(walker), m_masks(masks)
+{
+}
+
+void OrganizeThread::run()
+{
+    TGlobals &g = Globals();
+    g.OrganizeRunning = true;
+    m_walker.setMasks(m_masks);
+    m_walker.setStopFlag(&g.StopRequested);
+    m_walker.setProgress([&g](FileWalker &w) {
+        if (g.StopRequested)
+            w.setRecursive(false);
+    });
+    // The file is replaced whole when the pass ends or is stopped, so a crash
+    // midway leaves the previous list rather than a torn one.
+    QSaveFile out(OrganizerListPath());
+    const bool writing = out.open(QIODevice::WriteOnly);
+    BatchSender sender([this](const QStringList &paths) { emit pathsFound(paths); });
+    m_walker.onePass([&](std::string_view bytes) {
+        if (writing) {
+            out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+            out.write("\r\n", 2);
+        }
+        sender.add(NativePath::decode(bytes));
+    });
+    sender.flush();
+    if (writing)
+        out.commit();
+    m_walker.setProgress({});
+    m_walker.setRecursive(true);
+    const QString current = m_walker.currentPath();
+    g.OrganizeRunning = false;
+    emit passDone(current);
+}
+
+LoadOrganizerThread::LoadOrganizerThread(const QString &file, QObject *parent) : QThread(parent), m_file(file)
+{
+}
+
+void LoadOrganizerThread::run()
+{
+    TGlobals &g = Globals();
+    QFile in(m_file);
+    if (in.open(QIODevice::ReadOnly)) {
+        g.LoadOrganizerRunning = true;
+        BatchSender sender([this](const QStringList &paths) { emit pathsFound(paths); });
+        while (!g.StopRequested && !in.atEnd()) {
+            QByteArray line = in.readLine();
+            if (line.isEmpty() && in.error() != QFile::NoError)
+                break;
+            while (line.endsWith('\n') || line.endsWith('\r'))
+                line.chop(1);
+            if (!line.isEmpty())
+                sender.add(
+                    NativePath::decode(std::string_view(line.constData(), static_cast<size_t>(line.size()))));
+        }
+        sender.flush();
+        g.LoadOrganizerRunning = false;
+    }
+    emit loadDone();
+}
