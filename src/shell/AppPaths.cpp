@@ -38,9 +38,12 @@ QString resolveAppFolder()
 QStringList shippedRoots(const QString &appFolder)
 {
     QStringList roots{appFolder};
-    const QString share = installedShareDir();
-    if (!roots.contains(share))
-        roots << share;
+    // An installed copy keeps them in ../share/lumora; the build tree beside
+    // the executable in share/lumora.
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    for (const QString &share : {installedShareDir(), QDir::cleanPath(exeDir + QStringLiteral("/share/lumora"))})
+        if (!roots.contains(share))
+            roots << share;
     return roots;
 }
 
