@@ -17,6 +17,7 @@ data=${BENCH_DATA:-$build/bench-data/codecs}
 photos=${PHOTOS:-200}
 runs=${RUNS:-3}
 mkdir -p "$data"
+data=$(cd "$data" && pwd) # vipsthumbnail takes -o relative to each input file
 
 "$bench" photos "$photos" 4000x3000 "$data/photos"
 "$bench" photos 1 6000x4000 "$data/big"
@@ -59,6 +60,9 @@ if [ -x "$fuzzer" ]; then
   seconds=${FUZZ_SECONDS:-10}
   for dir in "$root"/tests/fuzz/corpus/*/; do
     name=$(basename "$dir")
+    # libjxr runs in a child process that is expected to crash on damage;
+    # libFuzzer would report the child's crash as ours. The replay covers it.
+    [ "$name" = jxr ] && continue
     work=$(mktemp -d)
     # New crashes land beside the seeds so the test run replays them for ever.
     if ! LUMORA_FUZZ_TARGET=$name "$fuzzer" -max_total_time="$seconds" -artifact_prefix="$dir/crash-" \

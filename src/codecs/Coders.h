@@ -33,6 +33,9 @@ EncodeResult encodeJxr(const QImage &image, const EncodeOptions &options);
 DecodeResult decodeMagick(ByteView data, const char *coder, const DecodeRequest &request);
 EncodeResult encodeMagick(const QImage &image, const char *coder, const EncodeOptions &options);
 
+// Qt's built-in readers, with the format named explicitly.
+DecodeResult decodeWithQt(ByteView data, const char *format, const DecodeRequest &request);
+
 // Our own coders, for formats no packaged library writes (or reads).
 DecodeResult decodeIcon(ByteView data, const DecodeRequest &request); // ICO and CUR
 EncodeResult encodeIco(const QImage &image, const EncodeOptions &options);

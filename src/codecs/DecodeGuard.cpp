@@ -1,5 +1,8 @@
 #include "DecodeGuard.h"
 
+#include <cstdlib>
+#include <sys/mman.h>
+
 namespace lumora::codecs {
 
 QString checkDimensions(qint64 width, qint64 height, int bytesPerPixel, const DecodeLimits &limits)
@@ -24,7 +27,24 @@ QImage allocateImage(qint64 width, qint64 height, QImage::Format format, const D
     *error = checkDimensions(width, height, bytes, limits);
     if (!error->isEmpty())
         return {};
-    QImage image(int(width), int(height), format);
+    QImage image;
+    const qint64 bytesPerLine = ((width * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
+    const qint64 total = bytesPerLine * height;
+    constexpr qint64 hugePage = qint64(2) << 20;
+    if (total >= 8 * hugePage) {
+        // A fresh multi-megabyte picture costs more in page faults than in
+        // decoding: back it with transparent huge pages where the kernel
+        // offers them on request.
+        const qint64 rounded = (total + hugePage - 1) / hugePage * hugePage;
+        if (void *buffer = std::aligned_alloc(size_t(hugePage), size_t(rounded))) {
+            madvise(buffer, size_t(rounded), MADV_HUGEPAGE);
+            image = QImage(
+                static_cast<uchar *>(buffer), int(width), int(height), qsizetype(bytesPerLine), format,
+                [](void *p) { std::free(p); }, buffer);
+        }
+    } else {
+        image = QImage(int(width), int(height), format);
+    }
     if (image.isNull())
         *error = QStringLiteral("Not enough memory for a %1 x %2 picture.").arg(width).arg(height);
     return image;

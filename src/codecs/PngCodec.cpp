@@ -126,10 +126,12 @@ int paletteDepth(int colours)
 void encodeInto(EncodeState &s, const QImage &image)
 {
     png_set_write_fn(s.png, &s.out, writeToArray, flushNothing);
-    // Level 6 with the SUB and PAETH filters is close to the smallest
-    // output libpng makes, at a fraction of the time of trying all filters.
-    png_set_compression_level(s.png, 6);
-    png_set_filter(s.png, 0, PNG_FILTER_SUB | PNG_FILTER_PAETH);
+    // Measured on 24-megapixel photos: the SUB filter with zlib level 2
+    // writes files a quarter smaller than level 6 without filtering (what
+    // libvips does) in less time; higher levels cost twice the time for a
+    // few per cent, and adaptive filtering buys nothing on photos.
+    png_set_compression_level(s.png, 2);
+    png_set_filter(s.png, 0, PNG_FILTER_SUB);
     const QImage::Format fmt = image.format();
     const int w = image.width(), h = image.height();
     if (fmt == QImage::Format_Indexed8) {

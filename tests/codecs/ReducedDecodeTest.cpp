@@ -51,6 +51,8 @@ TEST_P(ReducedDecode, MatchesFullDecodeScaledDown)
 INSTANTIATE_TEST_SUITE_P(Libraries, ReducedDecode,
                          ::testing::Values(ReducedCase{".JPG", {1600, 1200}, {200, 150}, {200, 150}, 3.0},
                                            ReducedCase{".JPG", {1600, 1200}, {201, 150}, {400, 300}, 3.0},
+                                           // large enough for the huge-page buffer path
+                                           ReducedCase{".JPG", {3000, 2000}, {1500, 1000}, {1500, 1000}, 3.0},
                                            ReducedCase{".JP2", {512, 384}, {64, 48}, {64, 48}, 5.0}),
                          [](const auto &p) {
                              return std::string(p.param.ext + 1) + "_" +
