@@ -60,9 +60,10 @@ if [ -x "$fuzzer" ]; then
   seconds=${FUZZ_SECONDS:-10}
   for dir in "$root"/tests/fuzz/corpus/*/; do
     name=$(basename "$dir")
-    # libjxr runs in a child process that is expected to crash on damage;
-    # libFuzzer would report the child's crash as ours. The replay covers it.
-    [ "$name" = jxr ] && continue
+    # libjxr and libheif run in a child process that is expected to crash or
+    # run out of memory on damage; libFuzzer would report the child's death
+    # as ours. The replay in the test run covers them.
+    case $name in jxr | heif) continue ;; esac
     work=$(mktemp -d)
     # New crashes land beside the seeds so the test run replays them for ever.
     if ! LUMORA_FUZZ_TARGET=$name "$fuzzer" -max_total_time="$seconds" -artifact_prefix="$dir/crash-" \

@@ -3,6 +3,7 @@
 #include "DecodeGuard.h"
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,8 +46,34 @@ bool readAll(int fd, void *data, size_t size)
     return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// The child may use its picture's worth of memory and half a gigabyte more, no
+// more, so a decoder asking for gigabytes fails there instead of driving the
+// machine into swapping. (AddressSanitizer reserves terabytes of address
+// space for itself, so sanitized test builds go without the cap.)
+void capMemory(const DecodeLimits &limits)
+{
+    if (addressSanitizer)
+        return;
+    const rlim_t cap = rlim_t(limits.maxBytes) + (rlim_t(512) << 20);
+    const rlimit limit{cap, cap};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
 [[noreturn]] void runChild(int fd, ByteView data, const DecodeRequest &request, DecodeFn decode)
 {
+    capMemory(request.limits);
     const DecodeResult r = decode(data, request);
     const QByteArray error = r.error.toUtf8();
     Header h{r.ok() ? 1 : 0,

@@ -1,13 +1,17 @@
 // HEIC, HEIF and AVIF through libheif. libheif turns the picture upright
 // itself (irot/imir boxes), so no EXIF orientation is applied on top.
+#include "ChildProcessDecode.h"
 #include "Coders.h"
 #include "DecodeGuard.h"
 
+#include <cmath>
 #include <libheif/heif.h>
 
 namespace lumora::codecs {
 
-DecodeResult decodeHeif(ByteView data, const DecodeRequest &request)
+namespace {
+
+DecodeResult decodeHeifHere(ByteView data, const DecodeRequest &request)
 {
     std::unique_ptr<heif_context, void (*)(heif_context *)> ctx(heif_context_alloc(), heif_context_free);
     if (!ctx)
@@ -50,6 +54,16 @@ DecodeResult decodeHeif(ByteView data, const DecodeRequest &request)
     if (r.image.isNull())
         return DecodeResult::failure(QStringLiteral("Not enough memory for the HEIF picture."));
     return r;
+}
+
+} // namespace
+
+// The AV1 and HEVC decoders behind libheif allocate planes from the coded
+// stream, not from the checked header, so a damaged file can ask for
+// gigabytes: the decoding runs in a child process, which alone pays for it.
+DecodeResult decodeHeif(ByteView data, const DecodeRequest &request)
+{
+    return decodeInChildProcess(data, request, decodeHeifHere);
 }
 
 } // namespace lumora::codecs

@@ -231,3 +231,30 @@ TEST(FormatTableRegistry, EveryCatalogueExtensionIsKnown)
 }
 
 } // namespace
+
+namespace {
+
+// Formats we only read, made by an independent writer (libvips).
+class ReadOnlyFormats : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(ReadOnlyFormats, ReadsASampleMadeByAnotherProgram)
+{
+    QTemporaryDir dir;
+    const QImage original = makeTestPicture(QSize(64, 48));
+    const QString png = dir.filePath(QStringLiteral("source.png"));
+    ASSERT_TRUE(encodeFile(original, png).isEmpty());
+    const QString sample = dir.filePath(QStringLiteral("sample.") + QString::fromLatin1(GetParam()));
+    lumora::testing::runTool(QStringLiteral("vips"),
+                             {QStringLiteral("copy"), png, sample + QStringLiteral("[Q=95]")});
+    ASSERT_TRUE(QFileInfo::exists(sample)) << "vips could not write " << GetParam();
+    const DecodeResult r = decodeFile(sample);
+    ASSERT_TRUE(r.ok()) << qPrintable(r.error);
+    EXPECT_EQ(r.facts.size, original.size());
+    EXPECT_LT(compare(original, r.image).mean, 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ReadOnlyFormats, ::testing::Values("webp", "avif"));
+
+} // namespace
