@@ -150,6 +150,13 @@ DecodeResult decodeInChildProcess(ByteView data, const DecodeRequest &request, D
     r.facts.pageCount = h.pageCount;
     r.facts.dpiX = h.dpiX;
     r.facts.dpiY = h.dpiY;
+    // The child hands pictures over as decoded; 32-bit is what callers get
+    // from every other decoder.
+    if (!r.image.hasAlphaChannel() && r.image.format() != QImage::Format_RGB32 &&
+        r.image.format() != QImage::Format_Grayscale8)
+        r.image = r.image.convertToFormat(QImage::Format_RGB32);
+    else if (r.image.hasAlphaChannel() && r.image.format() != QImage::Format_ARGB32)
+        r.image = r.image.convertToFormat(QImage::Format_ARGB32);
     setDpi(r.image, r.facts.dpiX, r.facts.dpiY);
     return finish({});
 }

@@ -49,10 +49,16 @@ DecodeResult decodeHeifHere(ByteView data, const DecodeRequest &request)
     const int oh = heif_image_get_height(decoded.get(), heif_channel_interleaved);
     if (!plane || ow <= 0 || oh <= 0)
         return DecodeResult::failure(QStringLiteral("Damaged HEIF file: no pixels."));
-    const QImage view(plane, ow, oh, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    r.image = view.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // Rows are copied, not converted: this runs in a forked child, where
+    // Qt's multi-threaded conversions would wait for threads that do not
+    // exist. The parent converts.
+    r.image = allocateImage(ow, oh, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, request.limits,
+                            &r.error);
     if (r.image.isNull())
-        return DecodeResult::failure(QStringLiteral("Not enough memory for the HEIF picture."));
+        return DecodeResult::failure(r.error);
+    const size_t rowBytes = size_t(ow) * (alpha ? 4 : 3);
+    for (int y = 0; y < oh; ++y)
+        memcpy(r.image.scanLine(y), plane + size_t(y) * size_t(stride), rowBytes);
     return r;
 }
 

@@ -84,8 +84,7 @@ DecodeResult decodeJxrHere(ByteView data, const DecodeRequest &request)
     d.decoder->WMP.wmiSCP.uAlphaMode = alpha ? 2 : 0;
     if (d.converter->Copy(d.converter, &rect, r.image.bits(), U32(r.image.bytesPerLine())) < 0)
         return DecodeResult::failure(QStringLiteral("Damaged HD Photo file."));
-    r.image = r.image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    setDpi(r.image, r.facts.dpiX, r.facts.dpiY);
+    // Left as decoded: this runs in a forked child, and the parent converts.
     return r;
 }
 
