@@ -23,4 +23,8 @@ struct MergeParams
 // becomes 32-bit with alpha only if the base had alpha.
 QImage mergeLayers(const QImage &base, const MergeParams &params);
 
+// The layer at `index` drawn into the one below it (index - 1), which grows
+// to hold both; the list is one shorter. Out-of-range indexes change nothing.
+QList<Layer> mergeDown(const QList<Layer> &layers, int index);
+
 } // namespace lumora::imaging

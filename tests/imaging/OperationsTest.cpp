@@ -141,6 +141,24 @@ TEST(Layers, MergeDrawsVisibleLayersWithOpacity)
     EXPECT_EQ(out.pixel(0, 0), qRgb(0, 0, 0));
 }
 
+TEST(Layers, MergeDownJoinsTwoLayersIntoOneCoveringBoth)
+{
+    QImage red(4, 4, QImage::Format_ARGB32), blue(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    const QList<Layer> layers{Layer{red, QPoint(0, 0), 1.0, true}, Layer{blue, QPoint(2, 6), 0.5, true},
+                              Layer{red, QPoint(9, 9), 1.0, true}};
+    const QList<Layer> merged = mergeDown(layers, 1);
+    ASSERT_EQ(merged.size(), 2);
+    EXPECT_EQ(merged[0].position, QPoint(0, 0));
+    EXPECT_EQ(merged[0].image.size(), QSize(6, 10));
+    EXPECT_EQ(merged[0].image.pixel(1, 1), qRgba(255, 0, 0, 255));
+    EXPECT_NEAR(qAlpha(merged[0].image.pixel(3, 8)), 128, 2); // half-transparent blue kept
+    EXPECT_EQ(qAlpha(merged[0].image.pixel(5, 1)), 0);        // gap between the two
+    EXPECT_EQ(merged[1].position, QPoint(9, 9));
+    EXPECT_EQ(mergeDown(layers, 0).size(), 3);
+}
+
 TEST(OperationTable, IdsAreUniqueAndEachTakesOnlyItsOwnParameters)
 {
     QSet<QString> ids;
