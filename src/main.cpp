@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
     mainWindow.setSplash(splash);
 
     ShutdownSignals shutdown;
-    QObject::connect(&shutdown, &ShutdownSignals::shutdownRequested, &mainWindow, &TLumview1::FileExitItem1Click);
+    QObject::connect(&shutdown, &ShutdownSignals::shutdownRequested, &mainWindow,
+                     &TLumview1::FileExitItem1Click);
 
     mainWindow.show();
     // Start-up timing: quit as soon as the first show has run its course.

@@ -41,7 +41,8 @@ QStringList shippedRoots(const QString &appFolder)
     // An installed copy keeps them in ../share/lumora; the build tree beside
     // the executable in share/lumora.
     const QString exeDir = QCoreApplication::applicationDirPath();
-    for (const QString &share : {installedShareDir(), QDir::cleanPath(exeDir + QStringLiteral("/share/lumora"))})
+    for (const QString &share :
+         {installedShareDir(), QDir::cleanPath(exeDir + QStringLiteral("/share/lumora"))})
         if (!roots.contains(share))
             roots << share;
     return roots;

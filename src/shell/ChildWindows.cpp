@@ -68,7 +68,9 @@ int TChildWindows::count() const
 
 QMdiSubWindow *TChildWindows::active() const
 {
-    return m_area->activeSubWindow();
+    // The current window, also while the main window itself is not the
+    // active window of the desktop (activeSubWindow() is null then).
+    return m_area->currentSubWindow();
 }
 
 QMdiSubWindow *TChildWindows::findByCaption(const QString &caption) const

@@ -18,6 +18,7 @@
 #include "ZipArchive.h"
 #include "organize/FindThread.h"
 #include "organize/TFindFile1.h"
+#include "picture/TMDIChild1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,6 +140,7 @@ void TLumview1::buildFrame()
     connect(Timer1, &QTimer::timeout, this, &TLumview1::Timer1Timer);
 
     Children = new TChildWindows(MDIClient, AdvOfficeMDITabSet1, TCMBWIN, PopupMenu1, this);
+    connect(MDIClient, &QMdiArea::subWindowActivated, this, &TLumview1::ChildActivated);
     History = new THistoryPage(PageControl1->TreeView3, PageControl1->Label11, PageControl1->HistDelBtn,
                                PageControl1->HistClrBtn, Catalog, this);
     connect(History, &THistoryPage::openRequested, this, &TLumview1::OpenFileWindow);
@@ -436,8 +438,18 @@ void TLumview1::OpenFileWindow(const QString &path)
     }
     if (Catalog.IsMedia && (ext == QLatin1String(".CDA") || ext == QLatin1String(".DAT")))
         g.CdAudio = true;
-    // Picture, text and player windows are created here as they become part
-    // of the program; until then their files go to the registered program.
+    if (Catalog.IsPicture) {
+        auto *picture = new TMDIChild1;
+        connect(picture, &TMDIChild1::pictureLoaded, this, [this](const QString &loaded) {
+            StartFile = loaded;
+            // The window was activated before its picture was in.
+            ChildActivated(MDIClient->currentSubWindow());
+        });
+        Children->add(picture, g.CurrentFile, 1);
+        opened = true;
+    }
+    // Text and player windows are created here as they become part of the
+    // program; until then their files go to the registered program.
 
     const bool known = Catalog.IsPicture || Catalog.IsMedia || Catalog.IsText || Catalog.IsDatabase;
     if (known) {
@@ -480,6 +492,33 @@ bool TLumview1::LoadFolderList()
         return false;
     ListBox2->addItems(lines);
     return true;
+}
+
+void TLumview1::ChildActivated(QMdiSubWindow *w)
+{
+    if (!w) {
+        // The last window closed: the picture panels go.
+        if (MDIClient->subWindowList().isEmpty()) {
+            for (int i : {0, 1, 2, 3})
+                StatusPanels[static_cast<size_t>(i)]->setFixedWidth(0);
+            setWindowTitle(Globals().AppTitle);
+        }
+        return;
+    }
+    const QString caption = w->windowTitle();
+    setWindowTitle(Globals().AppTitle + QStringLiteral(" - ") + caption);
+    if (auto *picture = qobject_cast<TMDIChild1 *>(w->widget())) {
+        const int widths[] = {200, 100, 100, 200};
+        for (int i = 0; i < 4; ++i)
+            StatusPanels[static_cast<size_t>(i)]->setFixedWidth(widths[i]);
+        SetStatusText(0, QFileInfo(caption).fileName());
+        SetStatusText(3, QString());
+        if (!Globals().FromInternet && !picture->PicturePath.isEmpty()) {
+            SetStatusText(1, picture->SizeText());
+            SetStatusText(2, picture->BytesText());
+            StartFile = caption;
+        }
+    }
 }
 
 void TLumview1::SetStatusText(int panel, const QString &text)

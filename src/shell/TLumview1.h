@@ -17,6 +17,7 @@
 class QLabel;
 class QListWidget;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QSplitter;
 class QStatusBar;
@@ -191,6 +192,8 @@ private:
     // The stop picture while a search, pass or load runs; the search picture otherwise.
     void SetSearchPicture(QAbstractButton *button, bool running);
     void SetupOrganizer();
+    // Caption, status panels and the file to reopen follow the active child.
+    void ChildActivated(QMdiSubWindow *w);
     void OrganizerWorkDone();
     QPointer<QThread> m_organizerThread;
     bool m_shown = false;

@@ -6,11 +6,18 @@
 #include "shell/SidePane.h"
 #include "shell/TLumview1.h"
 
+#include "imaging/views/PictureView.h"
+#include "picture/TMDIChild1.h"
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -45,6 +52,7 @@ struct OpenCase
     int historyImage; // icon index of the history entry
     bool external;    // handed to the registered program
     bool cdAudio;
+    bool loadError = false; // a picture window that cannot read its file says so
 };
 
 void PrintTo(const OpenCase &c, std::ostream *os)
@@ -60,21 +68,34 @@ TEST_P(OpenerCases, RecordsAndHandsOnByKind)
 {
     const OpenCase &c = GetParam();
     const int entriesBefore = today()->childCount();
+    std::shared_ptr<ModalAnswer> error;
+    if (c.loadError)
+        error = pressInNextMessageBox("OK");
     win->OpenFileWindow(QString::fromLatin1(c.path));
-    EXPECT_EQ(win->TCMBWIN->count(), c.recorded ? 1 : 0);
-    EXPECT_EQ(win->PopupMenu1->actions().size(), c.recorded ? 1 : 0);
+    if (c.loadError) {
+        EXPECT_EQ(error->seenTitle, "Error! ");
+        QCoreApplication::processEvents(); // the window closes itself
+        QCoreApplication::processEvents();
+        EXPECT_EQ(win->MDIClient->subWindowList().size(), 0);
+    }
+    if (!c.loadError) {
+        EXPECT_EQ(win->TCMBWIN->count(), c.recorded ? 1 : 0);
+        EXPECT_EQ(win->PopupMenu1->actions().size(), c.recorded ? 1 : 0);
+    }
     ASSERT_EQ(today()->childCount(), entriesBefore + (c.recorded ? 1 : 0));
     if (c.recorded) {
         EXPECT_TRUE(today()->child(entriesBefore)->text(0).startsWith(QString::fromLatin1(c.path) + " - "));
-        EXPECT_TRUE(win->PopupMenu1->actions().first()->isChecked());
-        EXPECT_EQ(win->TCMBWIN->itemText(0), c.path);
+        if (!c.loadError) {
+            EXPECT_TRUE(win->PopupMenu1->actions().first()->isChecked());
+            EXPECT_EQ(win->TCMBWIN->itemText(0), c.path);
+        }
     }
     EXPECT_EQ(external, c.external ? QStringList{c.path} : QStringList{});
     EXPECT_EQ(Globals().CdAudio, c.cdAudio);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OpenerCases,
-                         ::testing::Values(OpenCase{"/x/photo.JPG", true, 1, true, false},
+                         ::testing::Values(OpenCase{"/x/photo.JPG", true, 1, false, false, true},
                                            OpenCase{"/x/song.mp3", true, 2, true, false},
                                            OpenCase{"/x/track01.cda", true, 2, true, true},
                                            OpenCase{"/x/data.dat", true, 4, true, false},
@@ -83,6 +104,32 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OpenerCases,
                                            OpenCase{"/x/table.mdb", true, 6, true, false},
                                            OpenCase{"/x/other.xyz", false, 0, true, false},
                                            OpenCase{"/x/readme", false, 0, false, false}));
+
+TEST_F(Opener, PictureWindowShowsThePictureAndKeepsTheListsInStep)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path("red.png")));
+    win->OpenFileWindow(path("red.png"));
+    ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
+    auto *child = qobject_cast<TMDIChild1 *>(win->MDIClient->subWindowList().first()->widget());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->windowTitle(), path("red.png"));
+    EXPECT_EQ(child->Image1->image().size(), QSize(40, 30));
+    EXPECT_EQ(win->AdvOfficeMDITabSet1->count(), 1);
+    EXPECT_EQ(win->StartFile, path("red.png"));
+    EXPECT_EQ(win->StatusText(1), "30 x 40");
+    EXPECT_EQ(win->StatusText(0), "red.png");
+    EXPECT_EQ(win->windowTitle(), "Lumora 7.9 - " + path("red.png"));
+
+    win->findChild<QToolButton *>("TCloseBtn")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(win->MDIClient->subWindowList().size(), 0);
+    EXPECT_EQ(win->TCMBWIN->count(), 0);
+    EXPECT_TRUE(win->PopupMenu1->actions().isEmpty());
+    EXPECT_EQ(win->AdvOfficeMDITabSet1->count(), 0);
+    EXPECT_EQ(today()->childCount(), 1); // the history entry stays
+}
 
 TEST_F(Opener, ZipAsksAndNoLeavesEverythingAlone)
 {
@@ -137,7 +184,7 @@ TEST_F(Opener, HistoryLoadsSavesAndAsksAboveElevenHundred)
 
     win.reset();
     SetUp();
-    win->OpenFileWindow("/one/more.jpg");
+    win->OpenFileWindow("/one/more.txt");
     auto answer = pressInNextMessageBox("Yes");
     win->close();
     EXPECT_EQ(answer->seenText, "More than 1,000 History Log Entries - Do you want to Delete the History ?");

@@ -154,14 +154,14 @@ TEST_F(MainWindow, SavedPlacementNegativeEdgesAndStartFiles)
             << "FALSE";
     writeFile("Options.INI", options);
 
-    TLumview1 &w = start({"/x/one.jpg", "/x/two.txt", "/x/three.mp3"});
+    TLumview1 &w = start({"/x/one.doc", "/x/two.txt", "/x/three.mp3"});
     EXPECT_EQ(w.MainLeft, 0);
     EXPECT_EQ(w.MainTop, 0);
     EXPECT_EQ(w.x(), 0);
     EXPECT_EQ(w.PageControl1->CMBFILTER->currentIndex(), 17);
     EXPECT_EQ(w.FilterPattern, "*.PNG");
     const QString welcome = home() + "/Help/Welcome.htm";
-    EXPECT_EQ(w.DeferredFiles, (QStringList{welcome, "/x/one.jpg", "/x/two.txt", "/x/three.mp3"}));
+    EXPECT_EQ(w.DeferredFiles, (QStringList{welcome, "/x/one.doc", "/x/two.txt", "/x/three.mp3"}));
 
     w.close();
     EXPECT_EQ(readFile("Options.INI").at(1), welcome);
