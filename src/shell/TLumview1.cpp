@@ -17,8 +17,10 @@
 #include "TextLines.h"
 #include "ZipArchive.h"
 #include "organize/FindThread.h"
+#include "organize/OrganizerListModel.h"
 #include "organize/TFindFile1.h"
 #include "picture/TMDIChild1.h"
+#include "picture/TMDIChild5.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +69,11 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
 TLumview1::~TLumview1()
 {
     qApp->removeEventFilter(this);
+    // Child windows still open are destroyed with the frame below this
+    // destructor; their signals must not reach this half-destroyed window.
+    MDIClient->disconnect(this);
+    delete Children;
+    Children = nullptr;
     // Closing only raised the stop flag; the workers end within one step.
     for (QThread *worker : {static_cast<QThread *>(m_findThread.data()), m_organizerThread.data()}) {
         if (worker && worker->isRunning()) {
@@ -184,6 +191,8 @@ void TLumview1::bindCommands()
     command(QStringLiteral("FindFilesItem1"), [this] { TFindBtnClick(); });
     command(QStringLiteral("TFindNxtBtn"), [this] { TFindNxtBtnClick(); });
     command(QStringLiteral("FindNextItem1"), [this] { TFindNxtBtnClick(); });
+    command(QStringLiteral("TThumbsBtn"), [this] { TThumbsBtnClick(); });
+    command(QStringLiteral("ViewThumbsItem1"), [this] { TThumbsBtnClick(); });
     command(QStringLiteral("FolderListItem1"), [this] { FolderListItemClick(); });
     command(QStringLiteral("FileOpenWithItem1"), [this] {
         if (!Globals().CurrentFile.isEmpty())
@@ -468,6 +477,57 @@ void TLumview1::OpenFileWindow(const QString &path)
         DeferredFiles << g.CurrentFile;
     if (!opened)
         OpenWithRegisteredProgram(g.CurrentFile);
+}
+
+void TLumview1::TThumbsBtnClick()
+{
+    TGlobals &g = Globals();
+    if (g.ThumbsLoading) {
+        g.ThumbsReload = true;
+        return;
+    }
+    const QString folder = PageControl1->PTxShList1->folder();
+    if (g.ThumbsOutdated) {
+        g.ThumbFolder = folder;
+        g.ThumbFilter = PageControl1->PTxShList1->wildcards();
+        g.ThumbMode = QStringLiteral("M");
+        g.ThumbsLoading = true;
+        auto *thumbs = new TMDIChild5;
+        connect(thumbs, &TMDIChild5::openRequested, this, &TLumview1::OpenFileWindow);
+        Children->add(thumbs, folder, -1);
+        Children->addBoxEntry(folder);
+        if (g.MaximizeWindows)
+            thumbs->parentWidget()->showMaximized();
+        return;
+    }
+    if (QMdiSubWindow *w = Children->active(); w && w->windowTitle() == folder)
+        w->widget()->setFocus();
+}
+
+void TLumview1::OrgThumbBtnClick()
+{
+    TGlobals &g = Globals();
+    if (OrganizerList->rowCount() == 0)
+        return;
+    g.ThumbsOutdated = false;
+    g.ThumbMode.clear();
+    const QString caption = QStringLiteral("Organizer List - ") +
+                            QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    auto *thumbs = new TMDIChild5;
+    connect(thumbs, &TMDIChild5::openRequested, this, &TLumview1::OpenFileWindow);
+    Children->add(thumbs, caption, 6);
+    Children->recordFile(caption);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int row = 0; row < OrganizerList->rowCount(); ++row) {
+        const QString path = OrganizerList->pathAt(row);
+        const QString ext = TFileCatalog::UpperExtension(path);
+        if (ext.trimmed().isEmpty())
+            break; // a path without extension ends the list
+        Catalog.ClassifyExtension(ext);
+        if (Catalog.IsPicture)
+            thumbs->AddThumbnail(path); // files that no longer load are left out
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void TLumview1::ExtractArchive(const QString &archive)

@@ -118,6 +118,12 @@ public:
     // Loads OrgnFile.Txt when the list is empty (the page was activated).
     void LoadOrganizerList2();
 
+    // --- thumbnails -------------------------------------------------------------------------
+    // The thumbnails command: a window for the folder list's folder and filter.
+    void TThumbsBtnClick();
+    // A thumbnail window of the organizer list's pictures.
+    void OrgThumbBtnClick();
+
     // --- child windows and history ------------------------------------------------
     TChildWindows *Children = nullptr;
     THistoryPage *History = nullptr;

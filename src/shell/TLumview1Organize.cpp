@@ -39,6 +39,7 @@ void TLumview1::SetupOrganizer()
     pane->OrgGoBtn->setEnabled(true);
     SetSearchPicture(pane->OrgGoBtn, false);
     connect(pane->OrgGoBtn, &QPushButton::clicked, this, &TLumview1::OrgGoBtnClick);
+    connect(pane->OrgThumbBtn, &QPushButton::clicked, this, &TLumview1::OrgThumbBtnClick);
     connect(pane, &QTabWidget::currentChanged, this, [this] {
         if (PageControl1->currentWidget() == PageControl1->TabSheet2)
             LoadOrganizerList2();
@@ -115,6 +116,7 @@ void TLumview1::LoadOrganizerList2()
 void TLumview1::OrganizerWorkDone()
 {
     TSidePane *pane = PageControl1;
+    pane->OrgThumbBtn->setEnabled(true);
     pane->Label1->hide();
     SetSearchPicture(pane->OrgGoBtn, false);
     Globals().OrganizeRunning = false;

@@ -1,0 +1,120 @@
+#include "TMDIChild5.h"
+
+#include "codecs/Thumbnailer.h"
+#include "imaging/views/ThumbnailGrid.h"
+#include "shell/FileCatalog.h"
+#include "shell/Globals.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QVBoxLayout>
+#include <cmath>
+
+using lumora::imaging::ThumbnailGrid;
+
+TMDIChild5::TMDIChild5(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TMDIChild5"));
+    setWindowTitle(QStringLiteral("Thumb Nails"));
+    resize(640, 480);
+    ImageEnMView1 = new ThumbnailGrid(this);
+    ImageEnMView1->setObjectName(QStringLiteral("ImageEnMView1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ImageEnMView1);
+    connect(ImageEnMView1, &ThumbnailGrid::activated, this, [this](int index) {
+        if (index >= 0 && index < ImageEnMView1->count())
+            emit openRequested(ImageEnMView1->item(index).fileName);
+    });
+}
+
+TMDIChild5::~TMDIChild5()
+{
+    TGlobals &g = Globals();
+    g.ThumbsOutdated = true;
+    g.ThumbsReload = false;
+    g.ThumbsLoading = false;
+    if (m_busyCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+QSize TMDIChild5::ThumbnailPixels(double heightCm, double widthCm)
+{
+    return QSize(static_cast<int>(std::lround(widthCm * 40)), static_cast<int>(std::lround(heightCm * 40)));
+}
+
+QStringList TMDIChild5::FolderFiles(const QString &folder, const QString &filter)
+{
+    const QStringList masks = TFileCatalog::SplitPatterns(filter);
+    QDir dir(folder);
+    dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    if (!masks.isEmpty())
+        dir.setNameFilters(masks); // compared without regard to case
+    QStringList files;
+    for (const QFileInfo &fi : dir.entryInfoList()) {
+        const QString ext = TFileCatalog::UpperExtension(fi.fileName());
+        if (ext.trimmed().isEmpty() || ext == QLatin1String(".ZIP"))
+            continue;
+        files << fi.absoluteFilePath();
+    }
+    return files;
+}
+
+void TMDIChild5::SetupGrid()
+{
+    const TGlobals &g = Globals();
+    ImageEnMView1->setThumbnailSize(ThumbnailPixels(g.ThumbHeight, g.ThumbWidth));
+    ThumbnailGrid::Colours colours;
+    colours.background = toQColor(g.Colors.PictureColor);
+    colours.cell = toQColor(g.Colors.ThumbColor);
+    colours.text = toQColor(g.Colors.ThumbTextColor);
+    colours.selection = toQColor(g.Colors.ThumbSelectColor);
+    ImageEnMView1->setColours(colours);
+}
+
+bool TMDIChild5::AddThumbnail(const QString &path)
+{
+    lumora::codecs::ThumbnailRequest request;
+    request.box = ImageEnMView1->thumbnailSize();
+    const lumora::codecs::Thumbnail thumb = lumora::codecs::makeThumbnail(path, request);
+    if (!thumb.ok())
+        return false;
+    const int index = ImageEnMView1->addItem(path, QFileInfo(path).fileName());
+    ImageEnMView1->setThumbnail(index, thumb.image);
+    return true;
+}
+
+void TMDIChild5::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    SetupGrid();
+    ImageEnMView1->clear();
+    TGlobals &g = Globals();
+    if (g.ThumbMode != QLatin1String("M"))
+        return; // the opener fills the window itself
+    const QStringList files = FolderFiles(g.ThumbFolder, g.ThumbFilter);
+    g.ThumbsOutdated = false;
+    g.TipsMode = 66;
+    if (files.isEmpty()) {
+        g.ThumbsLoading = false;
+        return;
+    }
+    // The grid fills in folder order while the thumbnails are made on all
+    // cores; the window answers input meanwhile.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_busyCursor = true;
+    connect(
+        ImageEnMView1, &ThumbnailGrid::loadingFinished, this,
+        [this] {
+            QApplication::restoreOverrideCursor();
+            m_busyCursor = false;
+            Globals().ThumbsLoading = false;
+        },
+        Qt::SingleShotConnection);
+    ImageEnMView1->loadThumbnails(files);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The thumbnail window: a grid of small pictures with their file names. For
+// the folder browser it fills itself from ThumbFolder and ThumbFilter, the
+// thumbnails being made on worker threads while the grid shows the ones in;
+// other openers fill it through AddThumbnail.
+
+#include <QWidget>
+
+namespace lumora::imaging {
+class ThumbnailGrid;
+}
+
+class TMDIChild5 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TMDIChild5(QWidget *parent = nullptr);
+    ~TMDIChild5() override;
+
+    lumora::imaging::ThumbnailGrid *ImageEnMView1 = nullptr;
+
+    // Thumbnail size from the options: centimetres times 40, rounded.
+    static QSize ThumbnailPixels(double heightCm, double widthCm);
+    // The files of a folder that the window shows for a wildcard list:
+    // masks compared without regard to case, zip archives and names without
+    // extension left out, sub-folders not searched.
+    static QStringList FolderFiles(const QString &folder, const QString &filter);
+
+    void SetupGrid();
+    // Adds one picture; false (and nothing added) when it cannot be read.
+    bool AddThumbnail(const QString &path);
+
+signals:
+    void openRequested(const QString &path);
+
+protected:
+    void showEvent(QShowEvent *) override;
+
+private:
+    bool m_shown = false;
+    bool m_busyCursor = false;
+};

@@ -1,0 +1,102 @@
+#include "ScratchHome.h"
+#include "imaging/views/ThumbnailGrid.h"
+#include "organize/OrganizerListModel.h"
+#include "picture/TMDIChild5.h"
+#include "shell/FolderList.h"
+#include "shell/Globals.h"
+#include "shell/SidePane.h"
+#include "shell/TLumview1.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class ThumbnailWindow : public ScratchHome
+{
+protected:
+    void SetUp() override
+    {
+        ScratchHome::SetUp();
+        QDir(home()).mkpath("pics");
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        ASSERT_TRUE(img.save(path("pics/a.jpg")));
+        ASSERT_TRUE(img.save(path("pics/c.png")));
+        writeFile("pics/b.ZIP", {"not really"});
+        writeFile("pics/noext", {"x"});
+    }
+    static QStringList captions(TMDIChild5 *w)
+    {
+        QStringList out;
+        for (int i = 0; i < w->ImageEnMView1->count(); ++i)
+            out << w->ImageEnMView1->item(i).caption;
+        return out;
+    }
+};
+
+TEST(ThumbnailSize, CentimetresTimesForty)
+{
+    EXPECT_EQ(TMDIChild5::ThumbnailPixels(2.2, 2.2), QSize(88, 88));
+    EXPECT_EQ(TMDIChild5::ThumbnailPixels(2.2, 3.0), QSize(120, 88));
+}
+
+TEST_F(ThumbnailWindow, FolderFilesLeaveOutZipAndNamesWithoutExtension)
+{
+    EXPECT_EQ(TMDIChild5::FolderFiles(path("pics"), "*.*"),
+              (QStringList{path("pics/a.jpg"), path("pics/c.png")}));
+    EXPECT_EQ(TMDIChild5::FolderFiles(path("pics"), "*.JPG;"), QStringList{path("pics/a.jpg")});
+}
+
+TEST_F(ThumbnailWindow, ThumbnailsCommandShowsTheFolderAndCanOpenAgain)
+{
+    TLumview1 win;
+    win.OpenWithRegisteredProgram = [](const QString &) {};
+    win.show();
+    win.PageControl1->PTxShList1->setFolder(path("pics"));
+    win.PageControl1->FAllBtn->click();
+    win.findChild<QToolButton *>("TThumbsBtn")->click();
+    ASSERT_EQ(win.MDIClient->subWindowList().size(), 1);
+    auto *thumbs = qobject_cast<TMDIChild5 *>(win.MDIClient->subWindowList().first()->widget());
+    ASSERT_NE(thumbs, nullptr);
+    EXPECT_EQ(thumbs->windowTitle(), path("pics"));
+    EXPECT_EQ(win.TCMBWIN->findText(path("pics")), 0);
+    for (int waited = 0; Globals().ThumbsLoading && waited < 10000; waited += 20)
+        QTest::qWait(20);
+    EXPECT_FALSE(Globals().ThumbsLoading);
+    EXPECT_FALSE(Globals().ThumbsOutdated);
+    EXPECT_EQ(captions(thumbs), (QStringList{"a.jpg", "c.png"}));
+    EXPECT_EQ(thumbs->ImageEnMView1->thumbnailSize(), QSize(88, 88));
+
+    win.MDIClient->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Globals().ThumbsOutdated);
+    win.findChild<QToolButton *>("TThumbsBtn")->click();
+    EXPECT_EQ(win.MDIClient->subWindowList().size(), 1);
+    for (int waited = 0; Globals().ThumbsLoading && waited < 10000; waited += 20)
+        QTest::qWait(20);
+}
+
+TEST_F(ThumbnailWindow, OrganizerListThumbnailsStopAtAPathWithoutExtension)
+{
+    TLumview1 win;
+    win.show();
+    win.OrganizerList->append({path("pics/a.jpg"), path("pics/notes.txt"), path("pics/gone.png"),
+                               path("pics/c.png"), path("pics/noext"), path("pics/a.jpg")});
+    win.PageControl1->OrgThumbBtn->setEnabled(true);
+    win.PageControl1->OrgThumbBtn->click();
+    ASSERT_EQ(win.MDIClient->subWindowList().size(), 1);
+    auto *thumbs = qobject_cast<TMDIChild5 *>(win.MDIClient->subWindowList().first()->widget());
+    ASSERT_NE(thumbs, nullptr);
+    EXPECT_TRUE(thumbs->windowTitle().startsWith("Organizer List - "));
+    EXPECT_EQ(captions(thumbs), (QStringList{"a.jpg", "c.png"}));
+}
+
+} // namespace
