@@ -20,3 +20,7 @@ constexpr int kBatchStopped = 130; // ended early by SIGINT or SIGTERM, as shell
 
 // "find --kind N [--start DIR]"
 int RunFind(const std::vector<std::string_view> &args);
+// "thumbs --size WxH DIR OUTDIR"
+int RunThumbs(const std::vector<std::string_view> &args);
+// "convert --to EXT [--bits N] --dest DIR FILES..."
+int RunConvert(const std::vector<std::string_view> &args);

@@ -12,6 +12,8 @@ void PrintUsage(std::FILE *to);
 
 const BatchCommand kCommands[] = {
     {"find", "find --kind N [--start DIR]   list every file of kind N (0-37) in walk order", RunFind},
+    {"thumbs", "thumbs --size WxH DIR OUTDIR   a JPEG thumbnail of every picture in DIR", RunThumbs},
+    {"convert", "convert --to EXT [--bits N] --dest DIR FILES...   convert pictures", RunConvert},
     {"help", "help                          this list", RunHelp},
 };
 
