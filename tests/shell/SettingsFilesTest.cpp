@@ -59,20 +59,7 @@ TEST_F(SettingsFiles, OptionsRoundTripKeepsEveryLine)
 
 QStringList defaultOptionLines()
 {
-    QStringList l{"/data", "/data/x.jpg", "8",   "10",  "550", "800",  "0",  "2.2",     "2.2", "8",
-                  "500",   "100",         "400", "600", "9",   "-600", "10", "8388608", ""};
-    for (int i = 0; i < 10; ++i)
-        l << "";
-    l << "Arial"
-      << "FALSE"
-      << "FALSE"
-      << "FALSE"
-      << "FALSE"
-      << "FALSE"
-      << "TRUE"
-      << "FALSE"
-      << "FALSE";
-    return l;
+    return ScratchHome::optionLines("/data", "/data/x.jpg");
 }
 
 TEST_F(SettingsFiles, RealsInScientificNotationAndBooleanSpellings)

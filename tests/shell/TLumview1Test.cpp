@@ -121,37 +121,12 @@ TEST_F(MainWindow, ControlsCarryTheirNamesAndUnbuiltCommandsAreDisabled)
 
 TEST_F(MainWindow, SavedPlacementNegativeEdgesAndStartFiles)
 {
-    QStringList options;
-    options << "/no/such/folder"
-            << "/old/place/Help/Welcome.htm"
-            << "-20"
-            << "-5"
-            << "500"
-            << "700"
-            << "17";
-    options << "2.2"
-            << "2.2"
-            << "8"
-            << "500"
-            << "100"
-            << "400"
-            << "600"
-            << "9"
-            << "-600"
-            << "10"
-            << "8388608"
-            << "";
-    for (int i = 0; i < 10; ++i)
-        options << "";
-    options << "Arial"
-            << "FALSE"
-            << "FALSE"
-            << "FALSE"
-            << "FALSE"
-            << "FALSE"
-            << "TRUE"
-            << "FALSE"
-            << "FALSE";
+    QStringList options = optionLines("/no/such/folder", "/old/place/Help/Welcome.htm");
+    options[2] = "-20";
+    options[3] = "-5";
+    options[4] = "500";
+    options[5] = "700";
+    options[6] = "17";
     writeFile("Options.INI", options);
 
     TLumview1 &w = start({"/x/one.doc", "/x/two.txt", "/x/three.mp3"});

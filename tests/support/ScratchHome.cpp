@@ -30,3 +30,15 @@ QStringList ScratchHome::readFile(const QString &name) const
     readTextLines(path(name), lines);
     return lines;
 }
+
+QStringList ScratchHome::optionLines(const QString &folder, const QString &startFile)
+{
+    QStringList l{folder, startFile, "8",   "10",  "550", "800",  "0",  "2.2",     "2.2", "8",
+                  "500",  "100",     "400", "600", "9",   "-600", "10", "8388608", ""};
+    for (int i = 0; i < 10; ++i)
+        l << "";
+    l << "Arial";
+    for (const char *b : {"FALSE", "FALSE", "FALSE", "FALSE", "FALSE", "TRUE", "FALSE", "FALSE"})
+        l << b;
+    return l;
+}

@@ -15,6 +15,11 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 class ScratchHome : public ::testing::Test
 {
+public:
+    // A complete Options.INI as the program writes it with its defaults,
+    // folder and start file as given; tests change single lines of it.
+    static QStringList optionLines(const QString &folder, const QString &startFile);
+
 protected:
     void SetUp() override;
     void TearDown() override;
