@@ -115,13 +115,21 @@ void TLumview1::FolderChanged(const QString &folder)
         if (!d.cdUp())
             break;
     }
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        const QString root = volume.rootPath();
-        if (volume.isValid() && volume.isReady() && pane->PTxShCombo1->findText(root) < 0 &&
-            !root.startsWith(QLatin1String("/proc")) && !root.startsWith(QLatin1String("/sys")) &&
-            !root.startsWith(QLatin1String("/dev")) && !root.startsWith(QLatin1String("/run")))
+    // The mounted volumes are read once; the box offers them after the parents.
+    static const QStringList volumes = [] {
+        QStringList roots;
+        for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+            const QString root = volume.rootPath();
+            if (volume.isValid() && volume.isReady() && !root.startsWith(QLatin1String("/proc")) &&
+                !root.startsWith(QLatin1String("/sys")) && !root.startsWith(QLatin1String("/dev")) &&
+                !root.startsWith(QLatin1String("/run")))
+                roots << root;
+        }
+        return roots;
+    }();
+    for (const QString &root : volumes)
+        if (pane->PTxShCombo1->findText(root) < 0)
             pane->PTxShCombo1->addItem(root);
-    }
     pane->PTxShCombo1->setCurrentIndex(0);
     const QModelIndex node = m_treeModel->index(folder);
     if (node.isValid()) {
