@@ -62,17 +62,17 @@ QString systemError()
 // "*.*", "*" and "" match every name (the old meaning of "*.*" includes
 // names without a dot); otherwise '*' and '?' wildcards, without regard to
 // case.
-bool matchesFilespec(const QString &spec, const QString &name)
+bool matchesFilespec(const QString &pattern, const QString &name)
 {
-    if (spec.isEmpty() || spec == QLatin1String("*.*") || spec == QLatin1String("*"))
+    if (pattern.isEmpty() || pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
         return true;
     qsizetype s = 0, n = 0, starS = -1, starN = 0;
     while (n < name.size()) {
-        if (s < spec.size() &&
-            (spec.at(s) == QLatin1Char('?') || spec.at(s).toCaseFolded() == name.at(n).toCaseFolded())) {
+        if (s < pattern.size() &&
+            (pattern.at(s) == QLatin1Char('?') || pattern.at(s).toCaseFolded() == name.at(n).toCaseFolded())) {
             ++s;
             ++n;
-        } else if (s < spec.size() && spec.at(s) == QLatin1Char('*')) {
+        } else if (s < pattern.size() && pattern.at(s) == QLatin1Char('*')) {
             starS = s++;
             starN = n;
         } else if (starS >= 0) {
@@ -82,9 +82,9 @@ bool matchesFilespec(const QString &spec, const QString &name)
             return false;
         }
     }
-    while (s < spec.size() && spec.at(s) == QLatin1Char('*'))
+    while (s < pattern.size() && pattern.at(s) == QLatin1Char('*'))
         ++s;
-    return s == spec.size();
+    return s == pattern.size();
 }
 
 // Splits an entry name into the folders and file below the destination, or
