@@ -27,7 +27,6 @@ TSetFolder1::TSetFolder1(const TFileCatalog &catalog, QWidget *parent)
     resize(720, 480);
 
     m_treeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_treeModel->setRootPath(QDir::rootPath());
     PTxShTree1 = new QTreeView(this);
     PTxShTree1->setObjectName(QStringLiteral("PTxShTree1"));
     PTxShTree1->setModel(m_treeModel);
@@ -112,6 +111,10 @@ void TSetFolder1::prepare(const QStringList &kindCaptions, int filterIndex, cons
 
 void TSetFolder1::showEvent(QShowEvent *e)
 {
+    // The tree starts watching the disk only when the dialog is first used,
+    // not while the program starts.
+    if (m_treeModel->rootPath() != QDir::rootPath())
+        m_treeModel->setRootPath(QDir::rootPath());
     m_focusMode = QStringLiteral("tree");
     applyScheme(this, {SchemeRow::Dialog, SchemeRow::List, SchemeRow::Button, SchemeRow::HotKey});
     QDialog::showEvent(e);
