@@ -9,6 +9,7 @@
 #include "HistoryPage.h"
 #include "KindIcons.h"
 #include "MessageBoxes.h"
+#include "OpenDialogFilter.h"
 #include "SchemeStyle.h"
 #include "SidePane.h"
 #include "TLoadForm1.h"
@@ -29,6 +30,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +193,8 @@ void TLumview1::bindCommands()
     command(QStringLiteral("FindFilesItem1"), [this] { TFindBtnClick(); });
     command(QStringLiteral("TFindNxtBtn"), [this] { TFindNxtBtnClick(); });
     command(QStringLiteral("FindNextItem1"), [this] { TFindNxtBtnClick(); });
+    command(QStringLiteral("TOpenBtn"), [this] { TOpenBtnClick(); });
+    command(QStringLiteral("FileOpenItem1"), [this] { TOpenBtnClick(); });
     command(QStringLiteral("TThumbsBtn"), [this] { TThumbsBtnClick(); });
     command(QStringLiteral("ViewThumbsItem1"), [this] { TThumbsBtnClick(); });
     command(QStringLiteral("FolderListItem1"), [this] { FolderListItemClick(); });
@@ -477,6 +481,22 @@ void TLumview1::OpenFileWindow(const QString &path)
         DeferredFiles << g.CurrentFile;
     if (!opened)
         OpenWithRegisteredProgram(g.CurrentFile);
+}
+
+void TLumview1::TOpenBtnClick()
+{
+    RestorePane();
+    QFileDialog OpenDialog1(this, QStringLiteral("Open"), PageControl1->PTxShList1->folder());
+    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1.setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1.setNameFilters(OpenDialogFilters());
+    QString chosen;
+    if (OpenDialog1.exec() == QDialog::Accepted && !OpenDialog1.selectedFiles().isEmpty())
+        chosen = OpenDialog1.selectedFiles().first();
+    if (!chosen.isEmpty())
+        OpenFileWindow(chosen);
+    Globals().CurrentFile = chosen;
 }
 
 void TLumview1::TThumbsBtnClick()

@@ -119,6 +119,8 @@ public:
     void LoadOrganizerList2();
 
     // --- thumbnails -------------------------------------------------------------------------
+    // File > Open: the open dialog, its choice goes to the opener.
+    void TOpenBtnClick();
     // The thumbnails command: a window for the folder list's folder and filter.
     void TThumbsBtnClick();
     // A thumbnail window of the organizer list's pictures.

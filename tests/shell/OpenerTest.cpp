@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -129,6 +130,25 @@ TEST_F(Opener, PictureWindowShowsThePictureAndKeepsTheListsInStep)
     EXPECT_TRUE(win->PopupMenu1->actions().isEmpty());
     EXPECT_EQ(win->AdvOfficeMDITabSet1->count(), 0);
     EXPECT_EQ(today()->childCount(), 1); // the history entry stays
+}
+
+TEST_F(Opener, OpenDialogHandsTheChosenFileToTheOpener)
+{
+    writeFile("notes.txt", {"hello"});
+    answerNextModal([this](QWidget *w) {
+        auto *dlg = qobject_cast<QFileDialog *>(w);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->nameFilters().first().startsWith("Common Graphic Files (*.tif;*.gif;*.jpg;"));
+        dlg->selectFile(path("notes.txt"));
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    win->findChild<QToolButton *>("TOpenBtn")->click();
+    EXPECT_EQ(external, QStringList{path("notes.txt")});
+    EXPECT_EQ(Globals().CurrentFile, path("notes.txt"));
+
+    answerNextModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+    win->findChild<QToolButton *>("TOpenBtn")->click();
+    EXPECT_TRUE(Globals().CurrentFile.isEmpty()); // cancelled
 }
 
 TEST_F(Opener, ZipAsksAndNoLeavesEverythingAlone)
