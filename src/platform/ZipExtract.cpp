@@ -68,8 +68,8 @@ bool matchesFilespec(const QString &pattern, const QString &name)
         return true;
     qsizetype s = 0, n = 0, starS = -1, starN = 0;
     while (n < name.size()) {
-        if (s < pattern.size() &&
-            (pattern.at(s) == QLatin1Char('?') || pattern.at(s).toCaseFolded() == name.at(n).toCaseFolded())) {
+        if (s < pattern.size() && (pattern.at(s) == QLatin1Char('?') ||
+                                   pattern.at(s).toCaseFolded() == name.at(n).toCaseFolded())) {
             ++s;
             ++n;
         } else if (s < pattern.size() && pattern.at(s) == QLatin1Char('*')) {
