@@ -160,52 +160,39 @@ void TLumview1::buildFrame()
     };
 }
 
-void TLumview1::bind(const QString &name, void (TLumview1::*handler)())
+void TLumview1::bind(std::initializer_list<const char *> names, const std::function<void()> &handler)
 {
-    if (QAction *a = Commands.actions.value(name)) {
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, handler);
-    }
-    if (QToolButton *b = Commands.buttons.value(name)) {
-        b->setEnabled(true);
-        connect(b, &QToolButton::clicked, this, handler);
+    // One command, reached from every menu entry and toolbar button named.
+    for (const char *name : names) {
+        const QString key = QString::fromLatin1(name);
+        if (QAction *a = Commands.actions.value(key)) {
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, handler);
+        }
+        if (QToolButton *b = Commands.buttons.value(key)) {
+            b->setEnabled(true);
+            connect(b, &QToolButton::clicked, this, handler);
+        }
     }
 }
 
 void TLumview1::bindCommands()
 {
-    bind(QStringLiteral("FileExitItem1"), &TLumview1::FileExitItem1Click);
-    const auto command = [this](const QString &name, std::function<void()> f) {
-        if (QAction *a = Commands.actions.value(name)) {
-            a->setEnabled(true);
-            connect(a, &QAction::triggered, this, f);
-        }
-        if (QToolButton *b = Commands.buttons.value(name)) {
-            b->setEnabled(true);
-            connect(b, &QToolButton::clicked, this, f);
-        }
-    };
-    command(QStringLiteral("TCloseBtn"), [this] { Children->closeActive(); });
-    command(QStringLiteral("FileCloseItem1"), [this] { Children->closeActive(); });
-    command(QStringLiteral("TNextBtn"), [this] { Children->activateNext(); });
-    command(QStringLiteral("TPrevBtn"), [this] { Children->activatePrevious(); });
-    command(QStringLiteral("TFindBtn"), [this] { TFindBtnClick(); });
-    command(QStringLiteral("FindFilesItem1"), [this] { TFindBtnClick(); });
-    command(QStringLiteral("TFindNxtBtn"), [this] { TFindNxtBtnClick(); });
-    command(QStringLiteral("FindNextItem1"), [this] { TFindNxtBtnClick(); });
-    command(QStringLiteral("TOpenBtn"), [this] { TOpenBtnClick(); });
-    command(QStringLiteral("FileOpenItem1"), [this] { TOpenBtnClick(); });
-    command(QStringLiteral("TThumbsBtn"), [this] { TThumbsBtnClick(); });
-    command(QStringLiteral("ViewThumbsItem1"), [this] { TThumbsBtnClick(); });
-    command(QStringLiteral("FolderListItem1"), [this] { FolderListItemClick(); });
-    command(QStringLiteral("FileOpenWithItem1"), [this] {
+    bind({"FileExitItem1"}, [this] { FileExitItem1Click(); });
+    bind({"TCloseBtn", "FileCloseItem1"}, [this] { Children->closeActive(); });
+    bind({"TNextBtn"}, [this] { Children->activateNext(); });
+    bind({"TPrevBtn"}, [this] { Children->activatePrevious(); });
+    bind({"TFindBtn", "FindFilesItem1"}, [this] { TFindBtnClick(); });
+    bind({"TFindNxtBtn", "FindNextItem1"}, [this] { TFindNxtBtnClick(); });
+    bind({"TOpenBtn", "FileOpenItem1"}, [this] { TOpenBtnClick(); });
+    bind({"TThumbsBtn", "ViewThumbsItem1"}, [this] { TThumbsBtnClick(); });
+    bind({"FolderListItem1"}, [this] { FolderListItemClick(); });
+    bind({"FileOpenWithItem1"}, [this] {
         if (!Globals().CurrentFile.isEmpty())
             OpenWithRegisteredProgram(Globals().CurrentFile);
     });
-    bind(QStringLiteral("SetColorsItem1"), &TLumview1::SetColorsClick);
-    bind(QStringLiteral("TColorBtn"), &TLumview1::SetColorsClick);
-    bind(QStringLiteral("SetOptionsItem1"), &TLumview1::SetOptionsClick);
-    bind(QStringLiteral("TPrgOptBtn"), &TLumview1::SetOptionsClick);
+    bind({"SetColorsItem1", "TColorBtn"}, [this] { SetColorsClick(); });
+    bind({"SetOptionsItem1", "TPrgOptBtn"}, [this] { SetOptionsClick(); });
 
     for (const char *name : {"WindowCascadeItem1", "WindowTileHorzItem1", "WindowTileVertItem1",
                              "WindowMinimizeItem1", "WindowArrangeItem1"}) {

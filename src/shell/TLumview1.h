@@ -183,7 +183,7 @@ private:
     void CMBFILTERTyped();
     void FolderListItemClick();
     void bindCommands();
-    void bind(const QString &name, void (TLumview1::*handler)());
+    void bind(std::initializer_list<const char *> names, const std::function<void()> &handler);
     void CreateDialogs();
     void Timer1Timer();
     void CMBFILTERClick(int index);

@@ -49,11 +49,7 @@ void TLumview1::SetupOrganizer()
     });
     connect(pane->TreeView1, &QTreeView::doubleClicked, this,
             [this](const QModelIndex &i) { OpenFileWindow(OrganizerList->pathAt(i.row())); });
-    if (QAction *organize = Commands.actions.value(QStringLiteral("OrganizeDiskItem1"))) {
-        organize->setEnabled(true);
-        connect(organize, &QAction::triggered, this,
-                [this] { PageControl1->setCurrentWidget(PageControl1->TabSheet2); });
-    }
+    bind({"OrganizeDiskItem1"}, [this] { PageControl1->setCurrentWidget(PageControl1->TabSheet2); });
 }
 
 void TLumview1::OrgGoBtnClick()
