@@ -41,6 +41,10 @@ void TGlobals::SetStartingValues()
     FromInternet = false;
     OrganizerAutoAdd = SlideShowAutoAdd = DistributeAutoAdd = false;
     PlayListRunning = false;
+    PictureFromCapture = AreaCapturePending = PictureChanged = false;
+    CaptureLeft = CaptureTop = NewImageWidth = NewImageHeight = 0;
+    PictureWidth = PictureHeight = SelWidth = SelHeight = 0;
+    ResizeResample = true;
 
     MaximizeWindows = false;
     TwainNewWindow = false;

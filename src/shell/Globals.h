@@ -87,6 +87,20 @@ public:
     bool DistributeAutoAdd = false;
     bool PlayListRunning = false;
 
+    // Picture windows and their size dialogs.
+    bool PictureFromCapture = false; // the opener filled the new window itself
+    bool AreaCapturePending = false; // trim and resample on the next activation
+    int CaptureLeft = 0;
+    int CaptureTop = 0;
+    int NewImageWidth = 0; // size chosen in the new-image dialog
+    int NewImageHeight = 0;
+    bool PictureChanged = false;
+    int PictureWidth = 0; // picture as loaded, for the resize proportion
+    int PictureHeight = 0;
+    int SelWidth = 0; // selection, or size chosen in the resize dialog
+    int SelHeight = 0;
+    bool ResizeResample = true;
+
     // Puts every field back to its starting value (the main window's
     // InitVariables calls this before the saved settings are read).
     void SetStartingValues();
