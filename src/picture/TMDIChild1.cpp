@@ -1,22 +1,52 @@
 #include "TMDIChild1.h"
 
+#include "PictureCommands.h"
+#include "ResizeMath.h"
+#include "SnapshotStore.h"
+#include "TCopyImg1.h"
 #include "codecs/CodecRegistry.h"
+#include "imaging/ColorDepth.h"
+#include "imaging/Geometry.h"
 #include "imaging/views/PictureView.h"
+#include "shell/AppPaths.h"
 #include "shell/FileCatalog.h"
 #include "shell/Globals.h"
 #include "shell/MessageBoxes.h"
 #include "shell/SchemeStyle.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using lumora::imaging::PictureView;
+using lumora::imaging::Selection;
+
+namespace {
+
+// Hourglass for the length of a scope.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+const char *const kSelectEntries[] = {"SelectAreaRectangle1", "SelectCircularArea1",
+                                      "SelectRoundedRectangleArea1", "SelectFreeHandArea1"};
+
+} // namespace
 
 TMDIChild1::TMDIChild1(QWidget *parent) : QWidget(parent)
 {
@@ -24,52 +54,177 @@ TMDIChild1::TMDIChild1(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("View Images and Pictures"));
     resize(640, 480);
 
-    ToolBar1 = new QToolBar(QStringLiteral("Editing Options"), this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    QToolButton *normal = button("TNormalBtn", "Normal", "View Picture in Normal Mode");
-    QToolButton *zoom = button("TZoomBtn", "Zoom", "Zoom In");
-    connect(normal, &QToolButton::clicked, this, &TMDIChild1::Normal1Click);
-    connect(zoom, &QToolButton::clicked, this, &TMDIChild1::ZoomImage1Click);
-    // Editing commands join these as the editing dialogs become part of the
-    // program; until then they are shown disabled.
-    for (const auto &[name, caption, hint] : {std::tuple{"TBrightBtn", "Brightness", "Adjust Brightness"},
-                                              {"TContrastBtn", "Contrast", "Adjust Contrast"},
-                                              {"TResizeBtn", "Resize", "Resize Picture"},
-                                              {"GammaBtn", "Gamma", "Adjust Gamma"},
-                                              {"TResolBtn", "Resolution", "Change Resolution"},
-                                              {"TRotateBtn", "Rotate", "Rotate Picture"},
-                                              {"TRedEyeBtn", "Red Eye", "Remove Red Eye"},
-                                              {"TInvertBtn", "Invert", "Invert Colors"},
-                                              {"TPosterizeBtn", "Hue", "Adjust Hue"},
-                                              {"EditBtn1", "Select", "Select Area of Picture to Edit"}})
-        button(name, caption, hint)->setEnabled(false);
-
     Image1 = new PictureView(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAutoShrink(true);
     Image1->hide();
+    Image2 = new PictureView(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->hide();
     ImgLabel1 =
         new QLabel(QStringLiteral("Loading Picture or Photograph from the Internet - Please Wait."), this);
     ImgLabel1->setObjectName(QStringLiteral("ImgLabel1"));
+    ImgLabel1->adjustSize();
     ImgLabel1->hide();
+
+    buildCommands();
+    bindCommands();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->setMenuBar(AdvMainMenu1);
+    layout->addWidget(ToolBar2);
     layout->addWidget(ToolBar1);
+    layout->addWidget(ToolBar3);
     layout->addWidget(Image1, 1);
-    layout->addWidget(ImgLabel1, 0, Qt::AlignCenter);
-    ToolBar1->setVisible(Globals().ShowImageToolbar);
+
+    connect(Image1, &PictureView::mousePressed, this, &TMDIChild1::onMousePressed);
+    connect(Image1, &PictureView::mouseMoved, this, &TMDIChild1::onMouseMoved);
+    connect(Image1, &PictureView::mouseReleased, this, &TMDIChild1::onMouseReleased);
+    connect(Image1, &PictureView::doubleClicked, this, &TMDIChild1::onDoubleClicked);
 }
 
-QToolButton *TMDIChild1::button(const char *name, const char *caption, const char *hint)
+TMDIChild1::~TMDIChild1() = default;
+
+void TMDIChild1::buildCommands()
 {
-    auto *b = new QToolButton(ToolBar1);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QString::fromLatin1(caption));
-    b->setToolTip(QString::fromLatin1(hint));
-    ToolBar1->addWidget(b);
-    return b;
+    using namespace PictureCommands;
+    AdvMainMenu1 = new QMenuBar(this);
+    AdvMainMenu1->setObjectName(QStringLiteral("AdvMainMenu1"));
+    auto topMenu = [this](const char *name, const char *caption) {
+        QMenu *m = AdvMainMenu1->addMenu(QString::fromLatin1(caption));
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    QMenu *edit = topMenu("EditMenu", "&Edit");
+    QMenu *view = topMenu("ViewMenu", "&View");
+    QMenu *image = topMenu("ImageMenu", "&Image");
+    QMenu *colour = topMenu("ColorMenu", "&Color");
+    QMenu *draw = topMenu("DrawMenu", "&Draw");
+    QMenu *help = topMenu("HelpMenu", "&Help");
+    auto popup = [this](const char *name, const char *title) {
+        auto *m = new QMenu(QString::fromLatin1(title), this);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    PopupMenu1 = popup("PopupMenu1", "View");
+    PopupMenu2 = popup("PopupMenu2", "Select");
+    PopupMenu3 = popup("PopupMenu3", "Image");
+    PopupMenu4 = popup("PopupMenu4", "Image Filters");
+    PopupMenu5 = popup("PopupMenu5", "Color");
+    PopupMenu6 = popup("PopupMenu6", "Draw");
+    QMenu *processing = popup("ImageProcessing1", "Image Processing");
+
+    const std::pair<Place, QMenu *> places[] = {{Edit, edit},
+                                                {View, view},
+                                                {Image, image},
+                                                {Color, colour},
+                                                {Draw, draw},
+                                                {Help, help},
+                                                {ImageProcessing, processing},
+                                                {ImageFilters, PopupMenu4},
+                                                {Popup1, PopupMenu1},
+                                                {Popup2, PopupMenu2},
+                                                {Popup3, PopupMenu3},
+                                                {Popup5, PopupMenu5},
+                                                {Popup6, PopupMenu6}};
+    for (const Entry &e : entries()) {
+        auto *a = new QAction(QString::fromLatin1(e.caption), this);
+        a->setObjectName(QString::fromLatin1(e.name));
+        a->setCheckable(e.checkable);
+        a->setEnabled(false); // until a command is bound to it
+        for (const auto &[place, menu] : places) {
+            if (!(e.places & place))
+                continue;
+            if (e.separatorBefore && !menu->isEmpty())
+                menu->addSeparator();
+            menu->addAction(a);
+        }
+    }
+    image->addSeparator();
+    image->addMenu(processing);
+    image->addMenu(PopupMenu4);
+    PopupMenu3->addSeparator();
+    PopupMenu3->addMenu(processing);
+
+    auto toolbar = [this](const char *name) {
+        auto *t = new QToolBar(QStringLiteral("Editing Options"), this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return t;
+    };
+    ToolBar1 = toolbar("ToolBar1");
+    ToolBar2 = toolbar("ToolBar2");
+    ToolBar3 = toolbar("ToolBar3");
+    QToolBar *bars[] = {ToolBar1, ToolBar2, ToolBar3};
+    for (const Button &b : buttons()) {
+        QToolBar *bar = bars[b.toolbar - 1];
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromLatin1(b.caption));
+        button->setToolTip(QString::fromLatin1(b.hint));
+        bar->addWidget(button);
+        const QString target = QString::fromLatin1(b.command);
+        if (target == QLatin1String("PopupMenu2") && qstrcmp(b.name, "EditBtn1") == 0) {
+            connect(button, &QToolButton::clicked, this, &TMDIChild1::EditBtn1Click);
+        } else if (target.startsWith(QLatin1String("PopupMenu"))) {
+            button->setMenu(findChild<QMenu *>(target));
+            button->setPopupMode(QToolButton::InstantPopup);
+        } else if (QAction *a = command(b.command)) {
+            connect(button, &QToolButton::clicked, a, &QAction::trigger);
+            connect(a, &QAction::enabledChanged, button, &QWidget::setEnabled);
+            button->setEnabled(a->isEnabled());
+        }
+    }
+}
+
+QAction *TMDIChild1::command(const char *name) const
+{
+    return findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void TMDIChild1::bindCommands()
+{
+    const std::pair<const char *, void (TMDIChild1::*)()> handlers[] = {
+        {"Cut1", &TMDIChild1::Cut1Click},
+        {"Copy1", &TMDIChild1::Copy1Click},
+        {"Paste1", &TMDIChild1::Paste1Click},
+        {"UndoImageEdit1", &TMDIChild1::UndoImageEdit1Click},
+        {"RedoImageEdit1", &TMDIChild1::RedoImageEdit1Click},
+        {"CropImage1", &TMDIChild1::CropImage1Click},
+        {"SelectAreaRectangle1", &TMDIChild1::SelectAreaRectangle1Click},
+        {"SelectCircularArea1", &TMDIChild1::SelectCircularArea1Click},
+        {"SelectRoundedRectangleArea1", &TMDIChild1::SelectRoundedRectangleArea1Click},
+        {"SelectFreeHandArea1", &TMDIChild1::SelectFreeHandArea1Click},
+        {"CancelSelectedArea1", &TMDIChild1::CancelSelectedArea1Click},
+        {"Normal1", &TMDIChild1::Normal1Click},
+        {"ZoomImage1", &TMDIChild1::ZoomImage1Click},
+        {"FitImagetoWindow1", &TMDIChild1::FitImagetoWindow1Click},
+        {"SnapImagetoWindow1", &TMDIChild1::FitImagetoWindow1Click},
+        {"MagnifyingGlass1", &TMDIChild1::MagnifyingGlass1Click},
+        {"Pan1", &TMDIChild1::Pan1Click},
+        {"Toolbar1Visible1", &TMDIChild1::ToolbarVisible1Click},
+        {"ToolbarVisible1", &TMDIChild1::ToolbarVisible1Click},
+        {"FlipImage1", &TMDIChild1::FlipImage1Click},
+        {"ReverseImage1", &TMDIChild1::ReverseImage1Click},
+        {"CountNumberofUniqueColors1", &TMDIChild1::CountNumberofUniqueColors1Click},
+        {"AddFrametoPicture1", &TMDIChild1::AddFrametoPicture1Click},
+        {"ViewThumbNails1", &TMDIChild1::thumbnailsRequested},
+        {"HelpIndex1", nullptr}, // present and answers, but does nothing
+    };
+    // The redo button has no menu entry; it gets an action of its own.
+    auto *redo = new QAction(QStringLiteral("Redo"), this);
+    redo->setObjectName(QStringLiteral("RedoImageEdit1"));
+    if (QToolButton *b = findChild<QToolButton *>(QStringLiteral("TRedoBTn")))
+        connect(b, &QToolButton::clicked, redo, &QAction::trigger);
+    for (const auto &[name, handler] : handlers) {
+        QAction *a = command(name);
+        if (!a)
+            continue;
+        a->setEnabled(true);
+        if (handler)
+            connect(a, &QAction::triggered, this, handler);
+    }
 }
 
 void TMDIChild1::showEvent(QShowEvent *e)
@@ -78,21 +233,72 @@ void TMDIChild1::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
+    TGlobals &g = Globals();
+    if (g.MaximizeWindows && parentWidget() && !parentWidget()->isMaximized())
+        parentWidget()->showMaximized();
+    InitColors();
+    InitVariables();
+
+    const QString file = g.CurrentFile;
+    if (!file.isEmpty()) {
+        if (g.FromInternet) {
+            Image1->hide();
+            PictureName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+            ImgLabel1->show();
+        } else if (g.PictureFromCapture) {
+            PictureName = QFileInfo(file).fileName();
+            Modified = true;
+            g.PictureFromCapture = false;
+            Image1->show();
+        } else if (!OpenImage1(file)) {
+            // Nothing of a window that could not load its picture remains.
+            QTimer::singleShot(0, this, [this] {
+                if (QWidget *frame = parentWidget())
+                    frame->close();
+                else
+                    close();
+            });
+            return;
+        }
+    }
+    const bool toolbars = g.ShowImageToolbar;
+    command("ToolbarVisible1")->setChecked(toolbars);
+    ToolBar1->setVisible(toolbars);
+    ToolBar3->setVisible(toolbars);
+    ToolBar2->show();
+    g.TipsMode = 80;
+}
+
+void TMDIChild1::InitColors()
+{
     const TColorScheme &c = Globals().Colors;
     Image1->setBackgroundGradient(toQColor(c.PictureColor), toQColor(c.PictureColorEnd));
     applyScheme(this, {SchemeRow::Toolbar, SchemeRow::HotKey});
-    const QString file = Globals().CurrentFile;
-    if (file.isEmpty())
-        return;
-    if (!OpenImage1(file)) {
-        // Nothing of a window that could not load its picture remains.
-        QTimer::singleShot(0, this, [this] {
-            if (QWidget *frame = parentWidget())
-                frame->close();
-            else
-                close();
-        });
-    }
+}
+
+void TMDIChild1::InitVariables()
+{
+    PictureName.clear();
+    PicturePath.clear();
+    Modified = false;
+    ZoomPercent = 100;
+    Selecting = false;
+    SelectKind = SelectTool::None;
+    ButtonDown = false;
+    DownX = DownY = LastX = LastY = 0;
+    m_snapshots.reset();
+    centreLabel(20);
+}
+
+void TMDIChild1::centreLabel(int lift)
+{
+    ImgLabel1->move((width() - ImgLabel1->width()) / 2, (height() - ImgLabel1->height()) / 2 - lift);
+}
+
+void TMDIChild1::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    centreLabel(0);
 }
 
 bool TMDIChild1::OpenImage1(const QString &path)
@@ -100,9 +306,11 @@ bool TMDIChild1::OpenImage1(const QString &path)
     PictureName = QFileInfo(path).fileName();
     if (TFileCatalog::UpperExtension(path).trimmed().isEmpty())
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const lumora::codecs::DecodeResult result = lumora::codecs::decodeFile(path);
-    QApplication::restoreOverrideCursor();
+    lumora::codecs::DecodeResult result;
+    {
+        BusyCursor busy;
+        result = lumora::codecs::decodeFile(path);
+    }
     if (!result.ok()) {
         Image1->hide();
         Msg::error(this,
@@ -110,13 +318,37 @@ bool TMDIChild1::OpenImage1(const QString &path)
         return false;
     }
     Image1->setImage(result.image);
+    m_snapshots.reset();
+    PushUndoSnapshot(); // snapshot 1 is the picture as loaded
     Modified = false;
+    TGlobals &g = Globals();
+    g.PrintFile = path;
     PicturePath = path;
-    Globals().PrintFile = path;
+    g.SelWidth = g.PictureWidth = result.image.width();
+    g.SelHeight = g.PictureHeight = result.image.height();
     setWindowTitle(path);
     Image1->show();
+    ImgLabel1->hide();
     emit pictureLoaded(path);
     return true;
+}
+
+void TMDIChild1::Activated()
+{
+    TGlobals &g = Globals();
+    if (g.FromInternet)
+        return;
+    if (g.AreaCapturePending) {
+        g.AreaCapturePending = false;
+        const QImage trimmed = resizemath::areaCapture(Image1->image(), g.CaptureLeft, g.CaptureTop,
+                                                       QSize(g.NewImageWidth, g.NewImageHeight));
+        if (!trimmed.isNull()) {
+            showPicture(trimmed);
+            Modified = true;
+        }
+    }
+    if (g.ThumbMode == QLatin1String("T") && g.PictureChanged)
+        Modified = true;
 }
 
 QString TMDIChild1::SizeText() const
@@ -130,28 +362,146 @@ QString TMDIChild1::BytesText() const
     return QStringLiteral("%1 Bytes").arg(Image1->image().sizeInBytes());
 }
 
-void TMDIChild1::ZoomImage1Click()
+// --- undo history -----------------------------------------------------------
+
+void TMDIChild1::PushUndoSnapshot()
 {
-    ZoomPercent += 10;
-    Image1->setAutoShrink(false);
-    Image1->setZoomPercent(ZoomPercent);
-    m_fitted = false;
+    if (!m_snapshots)
+        m_snapshots = std::make_unique<TSnapshotStore>(Globals().TempFolder, PictureName);
+    const QImage picture = MergedPicture();
+    if (!Image1->layers().isEmpty()) {
+        Image1->setLayers({});
+        Image1->setImage(picture);
+    }
+    if (m_snapshots->push(picture))
+        Globals().PictureChanged = true;
 }
+
+int TMDIChild1::SnapshotIndex() const
+{
+    return m_snapshots ? m_snapshots->index() : 0;
+}
+
+int TMDIChild1::SnapshotTotal() const
+{
+    return m_snapshots ? m_snapshots->total() : 0;
+}
+
+QString TMDIChild1::SnapshotName(int n) const
+{
+    return m_snapshots ? m_snapshots->slot(n) : QString();
+}
+
+QString TMDIChild1::SnapshotFolder() const
+{
+    return m_snapshots ? m_snapshots->folder() : Globals().TempFolder;
+}
+
+void TMDIChild1::FlushSnapshots()
+{
+    if (m_snapshots)
+        m_snapshots->waitForWrites();
+}
+
+void TMDIChild1::UndoImageEdit1Click()
+{
+    if (!m_snapshots)
+        return;
+    const QImage picture = m_snapshots->undo();
+    if (!picture.isNull())
+        showPicture(picture);
+}
+
+void TMDIChild1::RedoImageEdit1Click()
+{
+    if (!m_snapshots)
+        return;
+    const QImage picture = m_snapshots->redo();
+    if (!picture.isNull())
+        showPicture(picture);
+}
+
+QImage TMDIChild1::MergedPicture()
+{
+    if (Image1->layers().isEmpty())
+        return Image1->image();
+    return lumora::imaging::mergeLayers(Image1->image(), {Image1->layers()});
+}
+
+void TMDIChild1::showPicture(const QImage &picture)
+{
+    Image1->setLayers({});
+    Image1->setImage(picture);
+}
+
+void TMDIChild1::ApplyEdit(const QImage &edited)
+{
+    if (edited.isNull())
+        return;
+    showPicture(edited);
+    Modified = true;
+    PushUndoSnapshot();
+}
+
+// --- viewing ----------------------------------------------------------------
 
 void TMDIChild1::Normal1Click()
 {
-    // Toggles between the picture fitted to the window and its actual size.
-    m_fitted = !m_fitted;
-    Image1->setAutoShrink(m_fitted);
-    if (m_fitted)
+    const bool fitted = Image1->autoShrink() && Image1->autoStretch();
+    const QString glyph = fitted ? QStringLiteral("Bmps/ETIRER.Bmp") : QStringLiteral("Bmps/Picture2.Bmp");
+    if (QToolButton *b = findChild<QToolButton *>(QStringLiteral("TNormalBtn"))) {
+        const QString file = AppPaths::findShipped(Globals().AppFolder, glyph);
+        b->setIcon(file.isEmpty() ? QIcon() : QIcon(file));
+    }
+    Image1->setAutoFit(!fitted);
+    Image1->setZoomPercent(100);
+    if (!fitted)
         Image1->fit();
-    else
-        Image1->setZoomPercent(100);
+    Image1->viewport()->update();
+}
+
+void TMDIChild1::onDoubleClicked()
+{
+    const bool on = !(Image1->autoStretch() || Image1->autoShrink());
+    Image1->setAutoStretch(on);
+    Image1->setAutoShrink(on);
+    if (on)
+        Image1->fit();
+    Image1->viewport()->update();
+}
+
+void TMDIChild1::ZoomImage1Click()
+{
+    ZoomPercent += 10;
+    Image1->setZoomPercent(ZoomPercent);
 }
 
 void TMDIChild1::FitImagetoWindow1Click()
 {
     Image1->fit();
+}
+
+void TMDIChild1::MagnifyingGlass1Click()
+{
+    Image1->setZoomPercent(Image1->zoomPercent() + 10);
+}
+
+void TMDIChild1::Pan1Click()
+{
+    BusyCursor busy;
+    const bool panning = Image1->tool() == PictureView::Tool::MovingScroll;
+    Image1->setTool(panning ? PictureView::Tool::None : PictureView::Tool::MovingScroll);
+    command("Pan1")->setChecked(!panning);
+}
+
+void TMDIChild1::ToolbarVisible1Click()
+{
+    const bool visible = ToolBar1->isHidden();
+    ToolBar1->setVisible(visible);
+    ToolBar3->setVisible(visible);
+    QAction *entry = command("ToolbarVisible1");
+    entry->setChecked(visible);
+    entry->setText(visible ? QStringLiteral("Toolbar Invisible") : QStringLiteral("Toolbar Visible"));
 }
 
 void TMDIChild1::keyPressEvent(QKeyEvent *e)
@@ -172,4 +522,243 @@ void TMDIChild1::keyPressEvent(QKeyEvent *e)
         }
     }
     QWidget::keyPressEvent(e);
+}
+
+// --- area selection ---------------------------------------------------------
+
+void TMDIChild1::ClearSelection()
+{
+    Selecting = false;
+    SelectKind = SelectTool::None;
+    ButtonDown = false;
+    Image1->setSelection({});
+}
+
+void TMDIChild1::CancelArea()
+{
+    for (const char *name : kSelectEntries)
+        command(name)->setChecked(false);
+    if (m_copyWindow && m_copyWindow->isVisible())
+        m_copyWindow->close();
+}
+
+void TMDIChild1::startSelecting(SelectTool kind, const char *entry)
+{
+    ClearSelection();
+    Selecting = true;
+    SelectKind = kind;
+    for (const char *name : kSelectEntries)
+        command(name)->setChecked(false);
+    command(entry)->setChecked(true);
+}
+
+void TMDIChild1::SelectAreaRectangle1Click()
+{
+    startSelecting(SelectTool::Rectangle, "SelectAreaRectangle1");
+}
+
+void TMDIChild1::SelectCircularArea1Click()
+{
+    startSelecting(SelectTool::Ellipse, "SelectCircularArea1");
+}
+
+void TMDIChild1::SelectRoundedRectangleArea1Click()
+{
+    startSelecting(SelectTool::RoundedRectangle, "SelectRoundedRectangleArea1");
+}
+
+void TMDIChild1::SelectFreeHandArea1Click()
+{
+    startSelecting(SelectTool::FreeHand, "SelectFreeHandArea1");
+}
+
+void TMDIChild1::CancelSelectedArea1Click()
+{
+    ClearSelection();
+    CancelArea();
+}
+
+void TMDIChild1::EditBtn1Click()
+{
+    if (QWidget *b = findChild<QToolButton *>(QStringLiteral("EditBtn1")))
+        PopupMenu2->popup(b->mapToGlobal(QPoint(50, 50)));
+}
+
+void TMDIChild1::onMousePressed(QPointF at, Qt::MouseButton)
+{
+    DownX = int(at.x());
+    DownY = int(at.y());
+    ButtonDown = true;
+    if (Selecting && SelectKind == SelectTool::FreeHand) {
+        Selection s; // every press starts a new outline
+        s.kind = Selection::Kind::Polygon;
+        s.polygon << QPointF(DownX, DownY);
+        Image1->setSelection(s);
+    }
+}
+
+void TMDIChild1::onMouseMoved(QPointF at)
+{
+    const int x = int(at.x()), y = int(at.y());
+    LastX = x;
+    LastY = y;
+    if (!Selecting || !ButtonDown)
+        return;
+    Selection s;
+    const QRectF dragged = QRectF(QPointF(DownX, DownY), QPointF(x, y)).normalized();
+    switch (SelectKind) {
+    case SelectTool::Rectangle:
+        s.kind = Selection::Kind::Rectangle;
+        s.rect = dragged;
+        break;
+    case SelectTool::RoundedRectangle:
+        s.kind = Selection::Kind::RoundedRectangle;
+        s.rect = dragged;
+        s.cornerRadius = 12.5; // corners 25 pixels wide and high
+        break;
+    case SelectTool::Ellipse: {
+        // Centred where the button went down.
+        const qreal w = std::abs(x - DownX), h = std::abs(y - DownY);
+        s.kind = Selection::Kind::Ellipse;
+        s.rect = QRectF(DownX - w / 2, DownY - h / 2, w, h);
+        break;
+    }
+    case SelectTool::FreeHand:
+        s = Image1->selection();
+        s.kind = Selection::Kind::Polygon;
+        s.polygon << QPointF(x, y);
+        break;
+    case SelectTool::None:
+        return;
+    }
+    Image1->setSelection(s);
+}
+
+void TMDIChild1::onMouseReleased(QPointF, Qt::MouseButton button)
+{
+    if (Selecting && ButtonDown) {
+        if (button == Qt::LeftButton) {
+            const QImage area = selectedArea();
+            Image2->setImage(area);
+            Globals().SelWidth = area.width();
+            Globals().SelHeight = area.height();
+        } else if (button == Qt::RightButton) {
+            ClearSelection();
+        }
+    }
+    ButtonDown = false;
+}
+
+QImage TMDIChild1::selectedArea() const
+{
+    const QImage &picture = Image1->image();
+    const QRect box = Image1->selection().boundingRect(picture.size());
+    if (box.isEmpty())
+        return {};
+    return lumora::imaging::crop(picture, {box});
+}
+
+// --- clipboard, crop, flip --------------------------------------------------
+
+void TMDIChild1::Cut1Click()
+{
+    // The picture is left as it is: cutting copies.
+    Copy1Click();
+}
+
+void TMDIChild1::Copy1Click()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (Selecting) {
+        const QImage area = selectedArea();
+        if (!area.isNull())
+            clipboard->setImage(area);
+        if (!m_copyWindow)
+            m_copyWindow = new TCopyImg1(this);
+        m_copyWindow->hide(); // shown again, so it takes the new clipboard picture
+        m_copyWindow->show();
+        return;
+    }
+    clipboard->setImage(MergedPicture());
+}
+
+void TMDIChild1::Paste1Click()
+{
+    const QImage pasted = QGuiApplication::clipboard()->image();
+    if (pasted.isNull())
+        return;
+    const Selection &selection = Image1->selection();
+    if (!Selecting || !selection.isActive()) {
+        ApplyEdit(pasted);
+        return;
+    }
+    QImage picture = MergedPicture();
+    picture = picture.convertToFormat(
+        picture.hasAlphaChannel() || pasted.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setClipPath(selection.path());
+        p.drawImage(QRectF(selection.boundingRect(picture.size())), pasted);
+    }
+    ApplyEdit(picture);
+}
+
+void TMDIChild1::CropImage1Click()
+{
+    if (!Selecting)
+        return;
+    const QRect box = Image1->selection().boundingRect(Image1->image().size());
+    if (box.isEmpty())
+        return;
+    const QImage cropped = lumora::imaging::crop(MergedPicture(), {box});
+    // The outline belonged to the picture before the crop.
+    Image1->setSelection({});
+    ApplyEdit(cropped);
+}
+
+void TMDIChild1::FlipImage1Click()
+{
+    BusyCursor busy;
+    ApplyEdit(lumora::imaging::flip(MergedPicture(), lumora::imaging::FlipParams{false}));
+}
+
+void TMDIChild1::ReverseImage1Click()
+{
+    BusyCursor busy;
+    ApplyEdit(lumora::imaging::flip(MergedPicture(), lumora::imaging::FlipParams{true}));
+}
+
+void TMDIChild1::CountNumberofUniqueColors1Click()
+{
+    qint64 count = 0;
+    {
+        BusyCursor busy;
+        count = lumora::imaging::uniqueColorCount(MergedPicture());
+    }
+    Msg::info(this, QStringLiteral("Image Total Number of Colors - ") + QString::number(count));
+}
+
+void TMDIChild1::AddFrametoPicture1Click()
+{
+    BusyCursor busy;
+}
+
+// --- closing ----------------------------------------------------------------
+
+void TMDIChild1::closeEvent(QCloseEvent *e)
+{
+    if (m_closing) {
+        e->accept();
+        return;
+    }
+    m_closing = true;
+    if (m_copyWindow)
+        m_copyWindow->close();
+    if (m_snapshots)
+        m_snapshots->removeFiles();
+    if (Modified && Msg::askYesNo(this, QStringLiteral("Do You want to Save the Picture - ") + windowTitle() +
+                                            QStringLiteral("?")))
+        emit saveRequested();
+    e->accept();
 }

@@ -1,14 +1,26 @@
 #pragma once
-// The picture window: one picture in a zoomable view. It reads its file from
-// the shared CurrentFile when first shown, reports what the main window shows
-// about it (caption, size, byte count) through signals, and closes itself
-// when the picture cannot be loaded.
+// The picture window: one picture in a zoomable view with its menus and
+// toolbars, an area selection, the clipboard, crop and flip, and an undo
+// history kept as snapshot files. It reads its file from the shared
+// CurrentFile when first shown, reports to the main window through signals,
+// and closes itself when the picture cannot be loaded.
 
+#include "imaging/Selection.h"
+
+#include <QImage>
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class QAction;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QToolBar;
 class QToolButton;
+class TCopyImg1;
+class TSnapshotStore;
 
 namespace lumora::imaging {
 class PictureView;
@@ -18,38 +30,126 @@ class TMDIChild1 : public QWidget
 {
     Q_OBJECT
 public:
+    enum class SelectTool
+    {
+        None,
+        Rectangle,
+        Ellipse,
+        RoundedRectangle,
+        FreeHand
+    };
+
     explicit TMDIChild1(QWidget *parent = nullptr);
+    ~TMDIChild1() override;
 
     lumora::imaging::PictureView *Image1 = nullptr;
+    lumora::imaging::PictureView *Image2 = nullptr; // the selected area as a picture of its own
     QLabel *ImgLabel1 = nullptr;
+    QMenuBar *AdvMainMenu1 = nullptr;
     QToolBar *ToolBar1 = nullptr;
+    QToolBar *ToolBar2 = nullptr;
+    QToolBar *ToolBar3 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QMenu *PopupMenu2 = nullptr;
+    QMenu *PopupMenu3 = nullptr;
+    QMenu *PopupMenu4 = nullptr;
+    QMenu *PopupMenu5 = nullptr;
+    QMenu *PopupMenu6 = nullptr;
 
     QString PictureName;
     QString PicturePath;
     bool Modified = false;
     int ZoomPercent = 100;
+    bool Selecting = false;
+    SelectTool SelectKind = SelectTool::None;
+    bool ButtonDown = false;
+    int DownX = 0;
+    int DownY = 0;
+    int LastX = 0;
+    int LastY = 0;
 
     // Loads path; false (after the "Error! " box) when it cannot be read.
     bool OpenImage1(const QString &path);
+    // Keeps the picture as the next undo snapshot.
+    void PushUndoSnapshot();
+    int SnapshotIndex() const;
+    int SnapshotTotal() const;
+    QString SnapshotName(int n) const;
+    QString SnapshotFolder() const;
+    // Waits until every snapshot taken so far is on disk.
+    void FlushSnapshots();
+
+    // The picture with every layer drawn in, as it would be saved.
+    QImage MergedPicture();
+    // Replaces the picture by an edited one: marks the window modified and
+    // keeps an undo snapshot.
+    void ApplyEdit(const QImage &edited);
+
+    // Called by the main window each time this window becomes the active one.
+    void Activated();
 
     // "height x width" and "%d Bytes" for the main window's status panels.
     QString SizeText() const;
     QString BytesText() const;
 
-    void ZoomImage1Click();
+    QAction *command(const char *name) const;
+
+    // Commands (menu entries and buttons reach them through their actions).
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void UndoImageEdit1Click();
+    void RedoImageEdit1Click();
+    void CropImage1Click();
+    void SelectAreaRectangle1Click();
+    void SelectCircularArea1Click();
+    void SelectRoundedRectangleArea1Click();
+    void SelectFreeHandArea1Click();
+    void CancelSelectedArea1Click();
+    void EditBtn1Click();
     void Normal1Click();
+    void ZoomImage1Click();
     void FitImagetoWindow1Click();
+    void MagnifyingGlass1Click();
+    void Pan1Click();
+    void ToolbarVisible1Click();
+    void FlipImage1Click();
+    void ReverseImage1Click();
+    void CountNumberofUniqueColors1Click();
+    void AddFrametoPicture1Click();
+    void ClearSelection();
+    void CancelArea();
 
 signals:
     // The picture is loaded: the main window reopens it at the next start.
     void pictureLoaded(const QString &path);
+    // The window's picture is to be saved now (the question on closing).
+    void saveRequested();
+    // The main window's thumbnail command.
+    void thumbnailsRequested();
 
 protected:
     void showEvent(QShowEvent *) override;
+    void closeEvent(QCloseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
-    QToolButton *button(const char *name, const char *caption, const char *hint);
+    void buildCommands();
+    void bindCommands();
+    void InitColors();
+    void InitVariables();
+    void startSelecting(SelectTool kind, const char *entry);
+    void onMousePressed(QPointF at, Qt::MouseButton button);
+    void onMouseMoved(QPointF at);
+    void onMouseReleased(QPointF at, Qt::MouseButton button);
+    void onDoubleClicked();
+    void showPicture(const QImage &picture);
+    void centreLabel(int lift);
+    QImage selectedArea() const;
+
+    std::unique_ptr<TSnapshotStore> m_snapshots;
+    QPointer<TCopyImg1> m_copyWindow;
     bool m_shown = false;
-    bool m_fitted = true;
+    bool m_closing = false;
 };

@@ -191,6 +191,10 @@ void TLumview1::bindCommands()
         if (!Globals().CurrentFile.isEmpty())
             OpenWithRegisteredProgram(Globals().CurrentFile);
     });
+    bind({"TSaveBtn", "FileSaveAsItem1"}, [this] {
+        if (!MDIClient->subWindowList().isEmpty())
+            SaveActiveFile();
+    });
     bind({"SetColorsItem1", "TColorBtn"}, [this] { SetColorsClick(); });
     bind({"SetOptionsItem1", "TPrgOptBtn"}, [this] { SetOptionsClick(); });
 
@@ -445,6 +449,8 @@ void TLumview1::OpenFileWindow(const QString &path)
             // The window was activated before its picture was in.
             ChildActivated(MDIClient->currentSubWindow());
         });
+        connect(picture, &TMDIChild1::saveRequested, this, [this, picture] { SaveActiveFile(picture); });
+        connect(picture, &TMDIChild1::thumbnailsRequested, this, &TLumview1::TThumbsBtnClick);
         Children->add(picture, g.CurrentFile, 1);
         opened = true;
     }
@@ -584,6 +590,7 @@ void TLumview1::ChildActivated(QMdiSubWindow *w)
             SetStatusText(1, picture->SizeText());
             SetStatusText(2, picture->BytesText());
             StartFile = caption;
+            picture->Activated();
         }
     }
 }

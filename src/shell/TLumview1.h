@@ -143,6 +143,9 @@ public:
     void InitVariables();
     void ApplyMainColors();
     void OpenFileWindow(const QString &path);
+    // Saves the file of `child` (the active child window when null) under a
+    // name the user chooses: pictures in any save format, other files as a copy.
+    void SaveActiveFile(QWidget *child = nullptr);
     // Extracts an archive into the folder named after it beside it.
     void ExtractArchive(const QString &archive);
     bool LoadFolderList();

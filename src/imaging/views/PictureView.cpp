@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace lumora::imaging {
 namespace {
 
@@ -234,6 +236,17 @@ void PictureView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF at = viewToBitmap(event->position());
     emit mouseMoved(at);
+    if (m_tool == Tool::MovingScroll) {
+        const QSize vp = viewport()->size();
+        if (vp.width() > 1 && vp.height() > 1) {
+            const QPointF p = event->position();
+            QScrollBar *h = horizontalScrollBar();
+            QScrollBar *v = verticalScrollBar();
+            h->setValue(int(std::lround(h->maximum() * qBound(0.0, p.x() / (vp.width() - 1), 1.0))));
+            v->setValue(int(std::lround(v->maximum() * qBound(0.0, p.y() / (vp.height() - 1), 1.0))));
+        }
+        return;
+    }
     if (!m_dragging)
         return;
     if (m_tool == Tool::Pan) {
@@ -263,6 +276,7 @@ void PictureView::mouseDoubleClickEvent(QMouseEvent *event)
         s.polygon.removeLast();
         setSelection(s);
     }
+    emit doubleClicked(viewToBitmap(event->position()));
     QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 

@@ -18,9 +18,12 @@ class PictureView : public QAbstractScrollArea
 public:
     enum class Tool
     {
-        None,  // mouse events are only reported
-        Pan,   // dragging moves the picture
-        Select // dragging draws a selection of selectionKind()
+        None,   // mouse events are only reported
+        Pan,    // dragging moves the picture
+        Select, // dragging draws a selection of selectionKind()
+        // The picture scrolls with the pointer, no button held: the pointer's
+        // place in the view is the place shown of the picture.
+        MovingScroll
     };
 
     explicit PictureView(QWidget *parent = nullptr);
@@ -57,6 +60,7 @@ public:
     void setSelection(const Selection &selection);
     const Selection &selection() const { return m_selection; }
     void setTool(Tool tool) { m_tool = tool; }
+    Tool tool() const { return m_tool; }
     void setSelectionKind(Selection::Kind kind) { m_selectionKind = kind; }
 
     QPointF viewToBitmap(QPointF viewPoint) const;
@@ -68,6 +72,7 @@ signals:
     void mousePressed(QPointF bitmapPoint, Qt::MouseButton button);
     void mouseMoved(QPointF bitmapPoint);
     void mouseReleased(QPointF bitmapPoint, Qt::MouseButton button);
+    void doubleClicked(QPointF bitmapPoint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,79 @@
+// Saving the file of a child window under a name the user chooses.
+#include "TLumview1.h"
+
+#include "ChildWindows.h"
+#include "Globals.h"
+#include "MessageBoxes.h"
+#include "codecs/CodecRegistry.h"
+#include "imaging/views/PictureView.h"
+#include "picture/SaveFormats.h"
+#include "picture/TMDIChild1.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+
+void TLumview1::SaveActiveFile(QWidget *child)
+{
+    TGlobals &g = Globals();
+    if (!child) {
+        QMdiSubWindow *w = Children->active();
+        child = w ? w->widget() : nullptr;
+    }
+    const QString caption = child ? child->windowTitle() : QString();
+    if (caption.trimmed().isEmpty() && g.CurrentFile.trimmed().isEmpty())
+        return;
+    const QString ext =
+        TFileCatalog::UpperExtension(caption.trimmed().isEmpty() ? g.CurrentFile : caption).trimmed();
+    if (ext.isEmpty())
+        return;
+    Catalog.ClassifyExtension(ext);
+    auto *picture = qobject_cast<TMDIChild1 *>(child);
+
+    if (!Catalog.IsPicture || !picture) {
+        // Anything but a picture is saved as a copy of the file itself.
+        QFileDialog SaveDialog1(this, QStringLiteral("Save As"), g.CurrentFile);
+        SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1.setOption(QFileDialog::DontUseNativeDialog);
+        SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1.setNameFilter(QStringLiteral("Same File Type (*.%1)").arg(ext.mid(1)));
+        if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
+            return;
+        const QString target = SaveDialog1.selectedFiles().first();
+        if (QFileInfo::exists(target))
+            Msg::info(this, QStringLiteral("The File - ") + target +
+                                QStringLiteral(" - already exists and was not replaced."));
+        else if (!QFile::copy(g.CurrentFile, target))
+            Msg::info(this, QStringLiteral("The File could not be copied to - ") + target);
+        return;
+    }
+
+    QFileDialog SaveDialog2(this, QStringLiteral("Save Picture As"), QFileInfo(caption).absolutePath());
+    SaveDialog2.setObjectName(QStringLiteral("SaveDialog2"));
+    SaveDialog2.setOption(QFileDialog::DontUseNativeDialog);
+    // The replace question below is the program's own.
+    SaveDialog2.setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog2.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList filters = SaveFormats::pictureFilters();
+    SaveDialog2.setNameFilters(filters);
+    if (SaveDialog2.exec() != QDialog::Accepted || SaveDialog2.selectedFiles().isEmpty())
+        return;
+    const int format = int(filters.indexOf(SaveDialog2.selectedNameFilter()));
+    QString target = SaveDialog2.selectedFiles().first();
+    if (QFileInfo::exists(target) &&
+        !Msg::askYesNo(this, QStringLiteral("Do You want to Replace File - ") + target + QStringLiteral("?")))
+        return;
+    target = SaveFormats::withExtension(target, format);
+
+    const QImage merged = picture->MergedPicture();
+    picture->Image1->setLayers({});
+    picture->Image1->setImage(merged);
+    const QString error =
+        lumora::codecs::encodeFile(merged, target, SaveFormats::encodeOptions(format, merged));
+    if (!error.isEmpty()) {
+        Msg::error(this, error);
+        return;
+    }
+    picture->Modified = false;
+}

@@ -1,0 +1,270 @@
+#include "ModalAnswer.h"
+#include "ScratchHome.h"
+#include "imaging/views/PictureView.h"
+#include "picture/TCopyImg1.h"
+#include "picture/TMDIChild1.h"
+#include "shell/Globals.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+class PictureWindow : public ScratchHome
+{
+protected:
+    void SetUp() override
+    {
+        ScratchHome::SetUp();
+        TGlobals &g = Globals();
+        g.AppFolder = home();
+        g.TempFolder = path("Temp") + QLatin1Char('/');
+        QDir().mkpath(path("Temp"));
+        // Four quarters of different colours, so flips and crops show.
+        picture = QImage(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                picture.setPixel(
+                    x, y, x < 20 ? (y < 10 ? 0xffff0000 : 0xff00ff00) : (y < 10 ? 0xff0000ff : 0xff000000));
+        ASSERT_TRUE(picture.save(path("quarters.png")));
+    }
+    void TearDown() override
+    {
+        delete win;
+        ScratchHome::TearDown();
+    }
+    TMDIChild1 *open(const QString &file)
+    {
+        Globals().CurrentFile = file;
+        win = new TMDIChild1;
+        win->show();
+        return win;
+    }
+    void trigger(const char *name) { win->command(name)->trigger(); }
+    void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QWidget *vp = win->Image1->viewport();
+        const auto at = [this](QPoint p) { return win->Image1->bitmapToView(p).toPoint(); };
+        QTest::mousePress(vp, button, {}, at(from));
+        QTest::mouseMove(vp, at((from + to) / 2));
+        QTest::mouseMove(vp, at(to));
+        QTest::mouseRelease(vp, button, {}, at(to));
+    }
+    QStringList tempFiles() const { return QDir(path("Temp")).entryList(QDir::Files); }
+
+    QImage picture;
+    TMDIChild1 *win = nullptr;
+};
+
+TEST_F(PictureWindow, LoadingTakesTheFirstSnapshotAndSharesTheSize)
+{
+    open(path("quarters.png"));
+    EXPECT_EQ(win->windowTitle(), path("quarters.png"));
+    EXPECT_EQ(win->PictureName, "quarters.png");
+    EXPECT_FALSE(win->Modified);
+    EXPECT_EQ(win->SnapshotIndex(), 1);
+    EXPECT_EQ(win->SnapshotName(1), "quarters@1.png");
+    EXPECT_EQ(Globals().PictureWidth, 40);
+    EXPECT_EQ(Globals().SelHeight, 20);
+    EXPECT_EQ(win->SizeText(), "20 x 40");
+    EXPECT_TRUE(win->Image1->isVisibleTo(win));
+    EXPECT_TRUE(win->BytesText().endsWith(" Bytes"));
+}
+
+TEST_F(PictureWindow, KeypadKeysOnlySetTheNextZoomStep)
+{
+    open(path("quarters.png"));
+    const double zoomBefore = win->Image1->zoomPercent();
+    struct Case
+    {
+        int start;
+        Qt::Key key;
+        int expected;
+    };
+    for (const Case &c : {Case{600, Qt::Key_Plus, 590}, Case{595, Qt::Key_Plus, 600},
+                          Case{7, Qt::Key_Minus, 5}, Case{100, Qt::Key_Minus, 95}}) {
+        win->ZoomPercent = c.start;
+        QTest::keyClick(win, c.key, Qt::KeypadModifier);
+        EXPECT_EQ(win->ZoomPercent, c.expected) << c.start;
+    }
+    EXPECT_EQ(win->Image1->zoomPercent(), zoomBefore);
+    win->ZoomPercent = 100;
+    QTest::mouseClick(win->findChild<QToolButton *>("TZoomBtn"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(win->Image1->zoomPercent(), 110);
+}
+
+TEST_F(PictureWindow, CropNeedsASelectionAndKeepsTheSelectedRectangle)
+{
+    open(path("quarters.png"));
+    trigger("CropImage1");
+    EXPECT_EQ(win->Image1->image().size(), QSize(40, 20));
+    EXPECT_FALSE(win->Modified);
+
+    trigger("SelectAreaRectangle1");
+    EXPECT_TRUE(win->command("SelectAreaRectangle1")->isChecked());
+    drag(QPoint(20, 0), QPoint(30, 10));
+    EXPECT_EQ(win->Image2->image().size(), QSize(10, 10)) << "the selection is copied to Image2";
+    EXPECT_EQ(Globals().SelWidth, 10);
+    trigger("CropImage1");
+    EXPECT_EQ(win->Image1->image().size(), QSize(10, 10));
+    EXPECT_EQ(win->Image1->image().pixel(5, 5), 0xff0000ffu);
+    EXPECT_TRUE(win->Modified);
+    EXPECT_EQ(win->SnapshotIndex(), 2);
+}
+
+TEST_F(PictureWindow, RightButtonAndSelectNoneEndTheSelection)
+{
+    open(path("quarters.png"));
+    trigger("SelectCircularArea1");
+    drag(QPoint(10, 10), QPoint(16, 14));
+    // An ellipse centred where the button went down.
+    EXPECT_EQ(win->Image1->selection().rect, QRectF(7, 8, 6, 4));
+    drag(QPoint(10, 10), QPoint(12, 12), Qt::RightButton);
+    EXPECT_FALSE(win->Selecting);
+
+    trigger("SelectAreaRectangle1");
+    drag(QPoint(1, 1), QPoint(5, 5));
+    trigger("CancelSelectedArea1");
+    EXPECT_FALSE(win->Selecting);
+    EXPECT_FALSE(win->Image1->selection().isActive());
+    EXPECT_FALSE(win->command("SelectAreaRectangle1")->isChecked());
+}
+
+TEST_F(PictureWindow, CopyAndPasteWithAndWithoutSelection)
+{
+    open(path("quarters.png"));
+    trigger("Copy1");
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), picture);
+
+    trigger("SelectAreaRectangle1");
+    drag(QPoint(0, 0), QPoint(10, 10));
+    trigger("Cut1");
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(10, 10));
+    auto *copyWindow = win->findChild<TCopyImg1 *>();
+    ASSERT_NE(copyWindow, nullptr);
+    EXPECT_TRUE(copyWindow->isVisible());
+    EXPECT_EQ(win->Image1->image(), picture) << "cut leaves the picture alone";
+
+    // Pasting the red quarter into a selection over the black one.
+    drag(QPoint(30, 10), QPoint(40, 20));
+    trigger("Paste1");
+    EXPECT_EQ(win->Image1->image().pixel(35, 15), 0xffff0000u);
+    EXPECT_EQ(win->Image1->image().pixel(25, 15), 0xff000000u);
+
+    trigger("CancelSelectedArea1");
+    EXPECT_FALSE(copyWindow->isVisible());
+    QImage small(5, 6, QImage::Format_RGB32);
+    small.fill(Qt::cyan);
+    QGuiApplication::clipboard()->setImage(small);
+    trigger("Paste1");
+    EXPECT_EQ(win->Image1->image().size(), QSize(5, 6));
+}
+
+TEST_F(PictureWindow, FlipReverseAndUndoRedo)
+{
+    open(path("quarters.png"));
+    trigger("FlipImage1");
+    EXPECT_EQ(win->Image1->image().pixel(0, 0), 0xff00ff00u);
+    trigger("ReverseImage1");
+    EXPECT_EQ(win->Image1->image().pixel(0, 0), 0xff000000u);
+    EXPECT_EQ(win->SnapshotIndex(), 3);
+
+    QTest::mouseClick(win->findChild<QToolButton *>("TUndoBtn"), Qt::LeftButton);
+    EXPECT_EQ(win->Image1->image().pixel(0, 0), 0xff00ff00u);
+    trigger("UndoImageEdit1");
+    EXPECT_EQ(win->Image1->image(), picture);
+    QTest::mouseClick(win->findChild<QToolButton *>("TRedoBTn"), Qt::LeftButton);
+    EXPECT_EQ(win->Image1->image().pixel(0, 0), 0xff00ff00u);
+}
+
+TEST_F(PictureWindow, UniqueColourCountIsShownInABox)
+{
+    open(path("quarters.png"));
+    auto box = pressInNextMessageBox("OK");
+    trigger("CountNumberofUniqueColors1");
+    EXPECT_EQ(box->seenText, "Image Total Number of Colors - 4");
+    EXPECT_EQ(box->seenTitle, Globals().AppTitle);
+}
+
+TEST_F(PictureWindow, ViewCommandsToggleFitPanAndToolbars)
+{
+    open(path("quarters.png"));
+    EXPECT_FALSE(win->Image1->autoShrink()) << "a new window shows the actual size";
+    trigger("Normal1");
+    EXPECT_TRUE(win->Image1->autoShrink() && win->Image1->autoStretch());
+    trigger("Normal1");
+    EXPECT_FALSE(win->Image1->autoShrink() || win->Image1->autoStretch());
+    EXPECT_EQ(win->Image1->zoomPercent(), 100);
+
+    trigger("Pan1");
+    EXPECT_EQ(win->Image1->tool(), lumora::imaging::PictureView::Tool::MovingScroll);
+    EXPECT_TRUE(win->command("Pan1")->isChecked());
+    trigger("Pan1");
+    EXPECT_EQ(win->Image1->tool(), lumora::imaging::PictureView::Tool::None);
+
+    ASSERT_TRUE(win->ToolBar1->isVisible());
+    trigger("ToolbarVisible1");
+    EXPECT_FALSE(win->ToolBar1->isVisible());
+    EXPECT_FALSE(win->ToolBar3->isVisible());
+    EXPECT_EQ(win->command("ToolbarVisible1")->text(), "Toolbar Visible");
+    trigger("Toolbar1Visible1");
+    EXPECT_TRUE(win->ToolBar3->isVisible());
+    EXPECT_EQ(win->command("ToolbarVisible1")->text(), "Toolbar Invisible");
+}
+
+TEST_F(PictureWindow, CommandsNotYetThereAreDisabledButPresent)
+{
+    open(path("quarters.png"));
+    for (const char *name : {"Contrast1", "EnableDraw1", "Posterize1"}) {
+        ASSERT_NE(win->command(name), nullptr) << name;
+        EXPECT_FALSE(win->command(name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(win->findChild<QToolButton *>("TContrastBtn")->isEnabled());
+    EXPECT_TRUE(win->findChild<QToolButton *>("TUndoBtn")->isEnabled());
+    // Entries listed in a menu and a popup are one command.
+    EXPECT_TRUE(win->PopupMenu2->actions().contains(win->command("Copy1")));
+}
+
+TEST_F(PictureWindow, ClosingAsksOnlyWhenChangedAndRemovesSnapshots)
+{
+    open(path("quarters.png"));
+    win->FlushSnapshots();
+    EXPECT_EQ(tempFiles(), QStringList{"quarters@1.png"});
+    QSignalSpy saves(win, &TMDIChild1::saveRequested);
+    win->close(); // unchanged: no question (an unanswered box would fail the test)
+    EXPECT_TRUE(tempFiles().isEmpty());
+    delete win;
+
+    open(path("quarters.png"));
+    trigger("FlipImage1");
+    QSignalSpy saves2(win, &TMDIChild1::saveRequested);
+    auto box = pressInNextMessageBox("&Yes");
+    win->close();
+    EXPECT_EQ(box->seenText, "Do You want to Save the Picture - " + path("quarters.png") + "?");
+    EXPECT_EQ(saves2.count(), 1);
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(PictureWindow, AFileThatCannotBeReadGivesTheErrorBox)
+{
+    QFile bad(path("broken.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    auto box = pressInNextMessageBox("OK");
+    open(path("broken.jpg"));
+    EXPECT_EQ(box->seenTitle, "Error! ");
+    EXPECT_FALSE(win->Image1->isVisibleTo(win));
+}
+
+} // namespace
