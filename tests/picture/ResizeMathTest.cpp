@@ -48,10 +48,13 @@ TEST(ResizeMath, CanvasResizeKeepsTheTopLeftAndFillsTheRestOpaque)
 TEST(ResizeMath, ResampleScalesTheWholePicture)
 {
     QImage picture = filled({100, 100}, Qt::red);
-    picture.setPixelColor(99, 99, Qt::green);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 50; x < 100; ++x)
+            picture.setPixelColor(x, y, Qt::green);
     const QImage out = applyResize(picture, {10, 10}, true, Qt::white);
     ASSERT_EQ(out.size(), QSize(10, 10));
-    EXPECT_EQ(out.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(out.pixelColor(0, 9), QColor(Qt::red));
+    EXPECT_EQ(out.pixelColor(9, 0), QColor(Qt::green)); // a canvas cut would keep only red
 }
 
 TEST(ResizeMath, TargetsWithoutAreaLeaveThePictureAlone)
