@@ -69,6 +69,25 @@ bool TSnapshotStore::push(const QImage &picture)
         QMutexLocker lock(&m_pendingLock);
         m_pending.insert(name, picture);
     }
+    // The newest snapshot is the picture on show (the same pixels, shared):
+    // it is written only once a newer one replaces it, so opening a picture
+    // costs no compression at all.
+    writeUnwritten(name);
+    m_unwritten = name;
+    return true;
+}
+
+void TSnapshotStore::writeUnwritten(const QString &except)
+{
+    const QString name = m_unwritten;
+    m_unwritten.clear();
+    if (name.isEmpty() || name == except)
+        return;
+    QImage picture;
+    {
+        QMutexLocker lock(&m_pendingLock);
+        picture = m_pending.value(name);
+    }
     const QString path = m_folder + name;
     m_writer.start([this, name, path, picture] {
         lumora::codecs::EncodeOptions options;
@@ -81,7 +100,6 @@ bool TSnapshotStore::push(const QImage &picture)
         if (it != m_pending.end() && it->cacheKey() == picture.cacheKey())
             m_pending.erase(it);
     });
-    return true;
 }
 
 QImage TSnapshotStore::load(int n)
@@ -129,12 +147,14 @@ QImage TSnapshotStore::redo()
 
 void TSnapshotStore::waitForWrites()
 {
+    writeUnwritten();
     m_writer.waitForDone();
 }
 
 void TSnapshotStore::removeFiles()
 {
-    waitForWrites();
+    m_unwritten.clear(); // going anyway: not worth writing
+    m_writer.waitForDone();
     for (const QString &name : m_names)
         if (!name.trimmed().isEmpty())
             QFile::remove(m_folder + name);

@@ -9,8 +9,9 @@
 // picture in any format but PNG (JPEG and GIF lose pixels, others may drop
 // alpha or depth) keeps its snapshots as PNG, with ".png" added to the name.
 // Files are written on a worker thread (a 24-megapixel picture takes a second
-// to compress); until a file is on disk its picture stays in memory and undo
-// takes it from there.
+// to compress), and the newest snapshot, which is the picture on show, only
+// when a newer one comes; until a file is on disk its picture stays in memory
+// and undo takes it from there.
 //
 // No widgets; UI thread only (the worker touches nothing but the file).
 
@@ -56,6 +57,8 @@ public:
 
 private:
     QImage load(int n);
+    // Queues the file of the snapshot kept only in memory so far.
+    void writeUnwritten(const QString &except = QString());
 
     QString m_key;    // claims the stem among the open windows
     QString m_folder; // with trailing separator
@@ -74,4 +77,5 @@ private:
     QThreadPool m_writer; // one thread: writes land in the order taken
     QMutex m_pendingLock;
     QHash<QString, QImage> m_pending; // file name -> picture not yet on disk
+    QString m_unwritten;              // the newest snapshot, not queued for writing yet
 };

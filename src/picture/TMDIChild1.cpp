@@ -4,6 +4,7 @@
 #include "ResizeMath.h"
 #include "SnapshotStore.h"
 #include "TCopyImg1.h"
+#include "TReSize1.h"
 #include "codecs/CodecRegistry.h"
 #include "imaging/ColorDepth.h"
 #include "imaging/Geometry.h"
@@ -208,6 +209,7 @@ void TMDIChild1::bindCommands()
         {"FlipImage1", &TMDIChild1::FlipImage1Click},
         {"ReverseImage1", &TMDIChild1::ReverseImage1Click},
         {"CountNumberofUniqueColors1", &TMDIChild1::CountNumberofUniqueColors1Click},
+        {"ResizeImage1", &TMDIChild1::ResizeImage1Click},
         {"AddFrametoPicture1", &TMDIChild1::AddFrametoPicture1Click},
         {"ViewThumbNails1", &TMDIChild1::thumbnailsRequested},
         {"HelpIndex1", nullptr}, // present and answers, but does nothing
@@ -692,16 +694,44 @@ void TMDIChild1::Paste1Click()
         ApplyEdit(pasted);
         return;
     }
+    ApplyEdit(pastedIntoSelection(pasted));
+}
+
+QImage TMDIChild1::pastedIntoSelection(const QImage &pasted)
+{
+    const Selection &selection = Image1->selection();
     QImage picture = MergedPicture();
     picture = picture.convertToFormat(
         picture.hasAlphaChannel() || pasted.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setClipPath(selection.path());
+    p.drawImage(QRectF(selection.boundingRect(picture.size())), pasted);
+    p.end();
+    return picture;
+}
+
+void TMDIChild1::ResizeImage1Click()
+{
+    TGlobals &g = Globals();
     {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setClipPath(selection.path());
-        p.drawImage(QRectF(selection.boundingRect(picture.size())), pasted);
+        TReSize1 ReSize1(this);
+        ReSize1.exec();
     }
-    ApplyEdit(picture);
+    if (g.StopRequested)
+        return;
+    const QSize target(g.SelWidth, g.SelHeight);
+    if (g.ResizeResample && Selecting && Image1->selection().isActive()) {
+        // The selected area's copy is scaled and pasted back over the area.
+        const QImage scaled = resizemath::resampleTo(Image2->image(), target);
+        if (scaled.isNull())
+            return;
+        QGuiApplication::clipboard()->setImage(scaled);
+        ApplyEdit(pastedIntoSelection(scaled));
+        return;
+    }
+    ApplyEdit(
+        resizemath::applyResize(MergedPicture(), target, g.ResizeResample, toQColor(g.Colors.PictureColor)));
 }
 
 void TMDIChild1::CropImage1Click()

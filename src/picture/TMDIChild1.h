@@ -116,6 +116,7 @@ public:
     void FlipImage1Click();
     void ReverseImage1Click();
     void CountNumberofUniqueColors1Click();
+    void ResizeImage1Click();
     void AddFrametoPicture1Click();
     void ClearSelection();
     void CancelArea();
@@ -147,6 +148,8 @@ private:
     void showPicture(const QImage &picture);
     void centreLabel(int lift);
     QImage selectedArea() const;
+    // The picture with `pasted` stretched into the selected area.
+    QImage pastedIntoSelection(const QImage &pasted);
 
     std::unique_ptr<TSnapshotStore> m_snapshots;
     QPointer<TCopyImg1> m_copyWindow;

@@ -22,6 +22,7 @@
 #include "organize/TFindFile1.h"
 #include "picture/TMDIChild1.h"
 #include "picture/TMDIChild5.h"
+#include "picture/TNewImage1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,6 +196,7 @@ void TLumview1::bindCommands()
         if (!MDIClient->subWindowList().isEmpty())
             SaveActiveFile();
     });
+    bind({"FileNewImageItem1"}, [this] { NewImage1->show(); });
     bind({"SetColorsItem1", "TColorBtn"}, [this] { SetColorsClick(); });
     bind({"SetOptionsItem1", "TPrgOptBtn"}, [this] { SetOptionsClick(); });
 
@@ -274,6 +276,14 @@ void TLumview1::CreateDialogs()
     });
     SetConf1 = new TSetConf1(this);
     connect(SetConf1, &TSetConf1::colorsApplied, this, &TLumview1::ApplyMainColors);
+    NewImage1 = new TNewImage1(this);
+    connect(NewImage1, &TNewImage1::imageCreated, this, [this](const QString &file) {
+        OpenFileWindow(file);
+        // The new window trims the capture's margins and takes the chosen size
+        // when it is next activated; its first activation ran while opening.
+        Globals().AreaCapturePending = true;
+        ChildActivated(MDIClient->currentSubWindow());
+    });
     // The help window is not part of the program yet.
     if (auto *help = SetConf1->findChild<QWidget *>(QStringLiteral("HelpBtn")))
         help->setEnabled(false);

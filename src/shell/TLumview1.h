@@ -28,6 +28,7 @@ class THistoryPage;
 class TSetConf1;
 class TSetFolder1;
 class TFindFile1;
+class TNewImage1;
 class FileWalker;
 class FindThread;
 struct FindOutcome;
@@ -73,6 +74,7 @@ public:
 
     // --- dialogs that live for the whole run --------------------------------------
     TFindFile1 *FindFile1 = nullptr;
+    TNewImage1 *NewImage1 = nullptr;
     TSetFolder1 *SetFolder1 = nullptr;
     TSetConf1 *SetConf1 = nullptr;
 

@@ -3,16 +3,20 @@
 #include "imaging/views/PictureView.h"
 #include "picture/TCopyImg1.h"
 #include "picture/TMDIChild1.h"
+#include "shell/ColorScheme.h"
 #include "shell/Globals.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -265,6 +269,46 @@ TEST_F(PictureWindow, AFileThatCannotBeReadGivesTheErrorBox)
     open(path("broken.jpg"));
     EXPECT_EQ(box->seenTitle, "Error! ");
     EXPECT_FALSE(win->Image1->isVisibleTo(win));
+}
+
+} // namespace
+
+namespace {
+
+// Answers the resize dialog: proportions off, the given size, resampling as asked.
+std::shared_ptr<ModalAnswer> answerResize(QSize size, bool resample, bool ok = true)
+{
+    return answerNextModal([=](QWidget *w) {
+        w->findChild<QCheckBox *>("CHKASPECT")->setChecked(false);
+        w->findChild<QCheckBox *>("CHKRESAMPLE")->setChecked(resample);
+        w->findChild<QSpinBox *>("SpinWidth1")->setValue(size.width());
+        w->findChild<QSpinBox *>("SpinHeight1")->setValue(size.height());
+        QTest::mouseClick(w->findChild<QPushButton *>(ok ? "OKBtn" : "CancelBtn"), Qt::LeftButton);
+    });
+}
+
+TEST_F(PictureWindow, ResizeChangesCanvasOrScalesAndCancelChangesNothing)
+{
+    open(path("quarters.png"));
+    answerResize(QSize(10, 10), true, false);
+    trigger("ResizeImage1");
+    EXPECT_EQ(win->Image1->image(), picture);
+    EXPECT_EQ(win->SnapshotIndex(), 1);
+
+    // Without resampling the picture stays at the top-left, unscaled.
+    answerResize(QSize(50, 10), false);
+    trigger("ResizeImage1");
+    const QImage canvas = win->Image1->image();
+    ASSERT_EQ(canvas.size(), QSize(50, 10));
+    EXPECT_EQ(canvas.pixel(5, 5), 0xffff0000u);
+    EXPECT_EQ(canvas.pixel(25, 5), 0xff0000ffu);
+    EXPECT_EQ(QColor(canvas.pixel(45, 5)), toQColor(Globals().Colors.PictureColor));
+    EXPECT_EQ(win->SnapshotIndex(), 2);
+
+    answerResize(QSize(100, 40), true);
+    trigger("ResizeImage1");
+    EXPECT_EQ(win->Image1->image().size(), QSize(100, 40));
+    EXPECT_TRUE(win->Modified);
 }
 
 } // namespace
