@@ -8,6 +8,7 @@
 
 #include "imaging/views/PictureView.h"
 #include "picture/TMDIChild1.h"
+#include "picture/TNewImage1.h"
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -217,6 +218,39 @@ TEST_F(Opener, DoubleClickedHistoryEntryOpensTheTextBeforeTheFirstSeparator)
     QTreeWidgetItem *entry = today()->child(0);
     emit win->PageControl1->TreeView3->itemDoubleClicked(entry, 0);
     EXPECT_EQ(external, QStringList{"/x/notes.txt"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Opener, NewImageCaptureIsTrimmedAndScaledInItsWindow)
+{
+    // A capture whose margins (70 left and right, 45 top and bottom) are red.
+    QImage capture(740, 620, QImage::Format_RGB32);
+    capture.fill(Qt::red);
+    for (int y = 45; y < 620 - 45; ++y)
+        for (int x = 70; x < 740 - 70; ++x)
+            capture.setPixel(x, y, 0xff0000ff);
+    ASSERT_TRUE(capture.save(path("Sky.png")));
+    TGlobals &g = Globals();
+    g.CaptureLeft = 70;
+    g.CaptureTop = 45;
+    g.NewImageWidth = 640;
+    g.NewImageHeight = 480;
+    auto *dialog = win->findChild<TNewImage1 *>();
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->imageCreated(path("Sky.png"));
+
+    ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
+    auto *child = qobject_cast<TMDIChild1 *>(win->MDIClient->subWindowList().first()->widget());
+    const QImage made = child->Image1->image();
+    EXPECT_EQ(made.size(), QSize(640, 480));
+    EXPECT_EQ(made.pixel(0, 0), 0xff0000ffu) << "no margin left";
+    EXPECT_EQ(made.pixel(639, 479), 0xff0000ffu);
+    EXPECT_TRUE(child->Modified);
+    EXPECT_FALSE(g.AreaCapturePending);
+    child->Modified = false;
 }
 
 } // namespace

@@ -101,8 +101,8 @@ TEST_F(MainWindow, ControlsCarryTheirNamesAndUnbuiltCommandsAreDisabled)
 
     EXPECT_TRUE(w.findChild<QAction *>("FileExitItem1")->isEnabled());
     EXPECT_TRUE(w.findChild<QToolButton *>("TColorBtn")->isEnabled());
-    EXPECT_FALSE(w.findChild<QToolButton *>("TSaveBtn")->isEnabled());
-    EXPECT_FALSE(w.findChild<QAction *>("FileSaveAsItem1")->isEnabled());
+    EXPECT_FALSE(w.findChild<QToolButton *>("TPrintBtn")->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction *>("PrintFileItem1")->isEnabled());
 
     EXPECT_EQ(menuCaptions("Organize1"),
               (QStringList{"Create Albums and Play Lists", "Print Albums and Play Lists",
