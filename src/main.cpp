@@ -3,6 +3,7 @@
 #include "shell/TLumview1.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -20,6 +21,11 @@ int main(int argc, char *argv[])
     TLumview1 mainWindow;
     QStringList files = QApplication::arguments();
     files.removeFirst();
+    // Files named relative to the shell's folder are recorded (history, the
+    // file reopened at the next start) with their whole path.
+    for (QString &file : files)
+        if (!file.contains(QLatin1String("://")))
+            file = QFileInfo(file).absoluteFilePath();
     mainWindow.setCommandLineFiles(files);
     mainWindow.setSplash(splash);
 
