@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The picture windows against peer tools, ratios from one run:
+#  - a 24 MP JPEG opened in a picture window, window created to the first
+#    frame showing the picture (fitted, and at 100 %), against the whole
+#    `djpeg -outfile /dev/null` process (medians of RUNS runs);
+#  - a thumbnail window over PHOTOS (1000) 12 MP photos: the first screenful
+#    painted, the whole folder against vipsthumbnail making the same 88 px
+#    thumbnails, and the longest the UI thread left a 10 ms timer waiting;
+#  - peak resident memory with ten 24 MP picture windows open.
+# The windows are timed inside a program already running (see
+# ViewerBench.cpp), under Xvfb unless DISPLAY or QT_QPA_PLATFORM is set.
+#
+# BUILD_DIR needs viewer_bench and codec_bench from an optimised build:
+#   cmake -S . -B build/viewer-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+#         -DLUMORA_BUILD_BENCH=ON -DLUMORA_BUILD_TESTS=OFF
+#   cmake --build build/viewer-bench --target viewer_bench codec_bench
+# Usage: bench/viewer/run.sh BUILD_DIR
+set -euo pipefail
+build=${1:?build folder}
+bench=$build/bench/viewer_bench
+photos=${PHOTOS:-1000}
+runs=${RUNS:-7}
+thumb_runs=${THUMB_RUNS:-3}
+data=${BENCH_DATA:-$build/bench-data}
+mkdir -p "$data"
+data=$(cd "$data" && pwd) # vipsthumbnail takes -o relative to each input file
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true' EXIT
+
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The photos are made once and kept; 12 MP photos of this kind take about
+# 4.5 MB each, so fewer are made when the disk cannot hold them all.
+folder=$data/photos-$photos
+have=$(find "$folder" -name '*.jpg' 2>/dev/null | wc -l)
+if [ "$have" -lt "$photos" ]; then
+  free_kb=$(df -Pk "$data" | awk 'NR == 2 { print $4 }')
+  need_kb=$(((photos - have) * 4600 + 1024 * 1024))
+  if [ "$free_kb" -lt "$need_kb" ]; then
+    fits=$(((free_kb - 1024 * 1024) / 4600 + have))
+    echo "only room for $fits of $photos photos; using $fits"
+    photos=$fits
+    folder=$data/photos-$photos
+    mkdir -p "$folder"
+  fi
+  "$build/bench/codecs/codec_bench" photos "$photos" 4000x3000 "$folder"
+fi
+"$build/bench/codecs/codec_bench" photos 1 6000x4000 "$data/big"
+big=$data/big/photo0000.jpg
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  # -displayfd picks a free display, so other benchmarks' servers do not clash.
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xpid=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=:$(cat "$work/display")
+  platform="Xvfb $DISPLAY"
+else
+  platform=${QT_QPA_PLATFORM:-display $DISPLAY}
+fi
+echo "windows on: $platform"
+
+value() { # key file...: the key's value from each file, one per line
+  local key=$1
+  shift
+  awk -v k="$key" '$1 == k { print $2 }' "$@"
+}
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+maximum() { sort -n | tail -1; }
+hf_median_ms() { # json: median of the only command, in ms
+  python3 -c "import json,sys; print(round(json.load(open(sys.argv[1]))['results'][0]['median']*1000, 1))" "$1"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# --- opening a 24 MP picture ---------------------------------------------------
+for mode in actual fitted; do
+  for i in $(seq "$runs"); do
+    "$bench" open "$big" "$mode" >"$work/open-$mode-$i" 2>>"$work/log"
+  done
+done
+actual=$(value frame_ms "$work"/open-actual-* | median)
+fitted=$(value frame_ms "$work"/open-fitted-* | median)
+hyperfine -N --style none --runs "$runs" --warmup 1 --export-json "$work/djpeg.json" \
+  "djpeg -outfile /dev/null $big" >/dev/null
+djpeg=$(hf_median_ms "$work/djpeg.json")
+echo "viewer open: $fitted ms fitted first frame ($actual ms at 100 %), djpeg $djpeg ms," \
+  "ratio $(ratio "$fitted" "$djpeg") (at 100 %: $(ratio "$actual" "$djpeg")) (target <= 1.50)"
+
+# --- thumbnail window over the folder --------------------------------------------
+hyperfine --style none --runs "$thumb_runs" --warmup 1 --export-json "$work/vips.json" \
+  --prepare "rm -rf $work/out-v && mkdir $work/out-v" \
+  "vipsthumbnail -s 88 -o $work/out-v/%s.jpg $folder/*.jpg" >/dev/null
+vips=$(hf_median_ms "$work/vips.json")
+for i in $(seq "$thumb_runs"); do
+  "$bench" thumbs "$folder" >"$work/thumbs-$i" 2>>"$work/log"
+done
+first=$(value first_screen_ms "$work"/thumbs-* | median)
+screenful=$(value screenful "$work"/thumbs-1)
+whole=$(value whole_ms "$work"/thumbs-* | median)
+gap=$(value longest_gap_ms "$work"/thumbs-* | maximum)
+echo "viewer thumbnails first screenful: $first ms for $screenful thumbnails (target <= 500 ms)"
+echo "viewer thumbnails whole folder: $whole ms for $photos photos, vipsthumbnail $vips ms," \
+  "ratio $(ratio "$whole" "$vips") (target <= 0.80)"
+echo "viewer thumbnails input answer: longest wait $(awk -v g="$gap" 'BEGIN { printf "%.1f", g - 10 }') ms" \
+  "beyond the 10 ms timer while loading, worst of $thumb_runs runs (target <= 100 ms)"
+
+# --- ten open pictures -----------------------------------------------------------
+"$bench" memory "$big" 10 >"$work/memory" 2>>"$work/log"
+hwm=$(value hwm_kb "$work/memory")
+echo "viewer memory: $(value windows "$work/memory") windows of 24 MP, peak resident" \
+  "$((hwm / 1024)) MiB (target < 1536 MiB)"
+
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
