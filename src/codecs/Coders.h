@@ -1,6 +1,8 @@
 #pragma once
 // The per-library coders the registry table points at. Internal to
-// lumora_codecs; callers use CodecRegistry.h.
+// lumora_codecs; callers use CodecRegistry.h. Those of GraphicsMagick,
+// libheif, LibRaw, OpenJPEG and libjxr load their codec module on first use
+// (CodecModules.cpp) and fail with a clear error when it cannot be found.
 #include "CodecRegistry.h"
 
 namespace lumora::codecs {

@@ -1,17 +1,17 @@
 // HEIC, HEIF and AVIF through libheif. libheif turns the picture upright
 // itself (irot/imir boxes), so no EXIF orientation is applied on top.
-#include "ChildProcessDecode.h"
-#include "Coders.h"
+// Built as the codec module lumora-codec-heif (CodecModule.h); the registry
+// runs it in a child process (CodecModules.cpp).
+#include "CodecModule.h"
 #include "DecodeGuard.h"
 
 #include <cmath>
 #include <libheif/heif.h>
 
 namespace lumora::codecs {
-
 namespace {
 
-DecodeResult decodeHeifHere(ByteView data, const DecodeRequest &request)
+DecodeResult decodeHeif(ByteView data, const char *, const DecodeRequest &request)
 {
     std::unique_ptr<heif_context, void (*)(heif_context *)> ctx(heif_context_alloc(), heif_context_free);
     if (!ctx)
@@ -63,13 +63,11 @@ DecodeResult decodeHeifHere(ByteView data, const DecodeRequest &request)
 }
 
 } // namespace
-
-// The AV1 and HEVC decoders behind libheif allocate planes from the coded
-// stream, not from the checked header, so a damaged file can ask for
-// gigabytes: the decoding runs in a child process, which alone pays for it.
-DecodeResult decodeHeif(ByteView data, const DecodeRequest &request)
-{
-    return decodeInChildProcess(data, request, decodeHeifHere);
-}
-
 } // namespace lumora::codecs
+
+LUMORA_CODEC_MODULE_ENTRY
+{
+    using namespace lumora::codecs;
+    static const CodecModule module{codecModuleAbi, decodeHeif, nullptr};
+    return host && host->abi == codecModuleAbi ? &module : nullptr;
+}

@@ -1,9 +1,11 @@
 // JPEG 2000 through OpenJPEG: JP2 files and bare J2K codestreams. Decoding
 // drops resolution levels when the caller needs less than full size.
 // Encoding is lossless (reversible 5/3 wavelet), so pictures survive a save.
-#include "Coders.h"
+// Built as the codec module lumora-codec-jpeg2000 (CodecModule.h).
+#include "CodecModule.h"
 #include "DecodeGuard.h"
 
+#include <cstring>
 #include <openjpeg.h>
 
 namespace lumora::codecs {
@@ -124,9 +126,7 @@ bool componentsUsable(const opj_image_t *img)
     return true;
 }
 
-} // namespace
-
-DecodeResult decodeJpeg2000(ByteView data, const DecodeRequest &request)
+DecodeResult decodeJpeg2000(ByteView data, const char *, const DecodeRequest &request)
 {
     static const uchar jp2Signature[] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' '};
     const bool jp2 = data.size() >= 8 && memcmp(data.data(), jp2Signature, 8) == 0;
@@ -208,8 +208,6 @@ DecodeResult decodeJpeg2000(ByteView data, const DecodeRequest &request)
     return r;
 }
 
-namespace {
-
 EncodeResult encodeJpeg2000(const QImage &source, OPJ_CODEC_FORMAT format)
 {
     const bool grey = source.isGrayscale() && !source.hasAlphaChannel();
@@ -277,15 +275,19 @@ EncodeResult encodeJpeg2000(const QImage &source, OPJ_CODEC_FORMAT format)
     return r;
 }
 
+// A bare code stream for "J2K", the JP2 file format otherwise.
+EncodeResult encodeJpeg2000(const QImage &image, const char *coder, const EncodeOptions &)
+{
+    const bool codestream = coder && std::strcmp(coder, "J2K") == 0;
+    return encodeJpeg2000(image, codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
+}
+
 } // namespace
-
-EncodeResult encodeJp2(const QImage &image, const EncodeOptions &)
-{
-    return encodeJpeg2000(image, OPJ_CODEC_JP2);
-}
-EncodeResult encodeJ2k(const QImage &image, const EncodeOptions &)
-{
-    return encodeJpeg2000(image, OPJ_CODEC_J2K);
-}
-
 } // namespace lumora::codecs
+
+LUMORA_CODEC_MODULE_ENTRY
+{
+    using namespace lumora::codecs;
+    static const CodecModule module{codecModuleAbi, decodeJpeg2000, encodeJpeg2000};
+    return host && host->abi == codecModuleAbi ? &module : nullptr;
+}

@@ -1,8 +1,9 @@
 // HD Photo / JPEG XR (.HDP, .WMP) through libjxr's glue layer. Decoding
 // converts any stored pixel format to 24-bit BGR or 32-bit BGRA with the
 // library's own converter; encoding is lossless (quantiser index 1).
-#include "ChildProcessDecode.h"
-#include "Coders.h"
+// Built as the codec module lumora-codec-jxr (CodecModule.h); the registry
+// runs its decoder in a child process (CodecModules.cpp).
+#include "CodecModule.h"
 #include "DecodeGuard.h"
 
 #include <QTemporaryFile>
@@ -47,7 +48,7 @@ bool hasAlpha(const PKPixelFormatGUID &format)
     return (info.grBit & PK_pixfmtHasAlpha) != 0;
 }
 
-DecodeResult decodeJxrHere(ByteView data, const DecodeRequest &request)
+DecodeResult decodeJxr(ByteView data, const char *, const DecodeRequest &request)
 {
     Decoding d;
     if (CreateWS_Memory(&d.stream, const_cast<uchar *>(data.data()), data.size()) < 0 ||
@@ -88,16 +89,7 @@ DecodeResult decodeJxrHere(ByteView data, const DecodeRequest &request)
     return r;
 }
 
-} // namespace
-
-// libjxr crashes on some damaged files (a 2017 snapshot, unmaintained), so
-// its decoder runs in a child process.
-DecodeResult decodeJxr(ByteView data, const DecodeRequest &request)
-{
-    return decodeInChildProcess(data, request, decodeJxrHere);
-}
-
-EncodeResult encodeJxr(const QImage &source, const EncodeOptions &)
+EncodeResult encodeJxr(const QImage &source, const char *, const EncodeOptions &)
 {
     const bool alpha = source.hasAlphaChannel();
     const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
@@ -145,4 +137,12 @@ EncodeResult encodeJxr(const QImage &source, const EncodeOptions &)
     return r;
 }
 
+} // namespace
 } // namespace lumora::codecs
+
+LUMORA_CODEC_MODULE_ENTRY
+{
+    using namespace lumora::codecs;
+    static const CodecModule module{codecModuleAbi, decodeJxr, encodeJxr};
+    return host && host->abi == codecModuleAbi ? &module : nullptr;
+}

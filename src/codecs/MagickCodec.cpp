@@ -2,7 +2,8 @@
 // explicitly, because GraphicsMagick otherwise guesses from content or, when
 // writing, silently falls back to PNG for a name it does not know; and the
 // written bytes are checked to be of the asked format before they are used.
-#include "Coders.h"
+// Built as the codec module lumora-codec-magick (CodecModule.h).
+#include "CodecModule.h"
 #include "DecodeGuard.h"
 
 #include <Magick++.h>
@@ -104,8 +105,6 @@ double toDpi(double value, Magick::ResolutionType unit)
            : unit == Magick::PixelsPerInchResolution     ? value
                                                          : 0.0;
 }
-
-} // namespace
 
 DecodeResult decodeMagick(ByteView data, const char *coder, const DecodeRequest &request)
 {
@@ -214,4 +213,12 @@ EncodeResult encodeMagick(const QImage &source, const char *coder, const EncodeO
     return r;
 }
 
+} // namespace
 } // namespace lumora::codecs
+
+LUMORA_CODEC_MODULE_ENTRY
+{
+    using namespace lumora::codecs;
+    static const CodecModule module{codecModuleAbi, decodeMagick, encodeMagick};
+    return host && host->abi == codecModuleAbi ? &module : nullptr;
+}

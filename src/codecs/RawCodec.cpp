@@ -1,13 +1,17 @@
 // Camera RAW through LibRaw (the thread-safe build). The camera's embedded
 // preview is used when it is large enough, as every photo browser does;
 // otherwise the sensor data is developed with LibRaw's defaults.
-#include "Coders.h"
+// Built as the codec module lumora-codec-raw (CodecModule.h).
+#include "CodecModule.h"
 #include "DecodeGuard.h"
 
 #include <libraw/libraw.h>
 
 namespace lumora::codecs {
 namespace {
+
+// The registry that loaded the module; it decodes the JPEG previews.
+const CodecHost *registry = nullptr;
 
 // LibRaw's flip: 0 none, 3 180 degrees, 5 90 counter-clockwise, 6 90 clockwise.
 int orientationFromFlip(int flip)
@@ -39,9 +43,7 @@ QImage fromBitmap(const libraw_processed_image_t *p, const DecodeLimits &limits,
     return view.convertToFormat(p->colors == 3 ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
 }
 
-} // namespace
-
-DecodeResult decodeRaw(ByteView data, const DecodeRequest &request)
+DecodeResult decodeRaw(ByteView data, const char *, const DecodeRequest &request)
 {
     auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
     if (raw->open_buffer(const_cast<uchar *>(data.data()), data.size()) != LIBRAW_SUCCESS)
@@ -69,7 +71,8 @@ DecodeResult decodeRaw(ByteView data, const DecodeRequest &request)
             if (p->type == LIBRAW_IMAGE_JPEG) {
                 DecodeRequest inner = request;
                 inner.autoOrient = false;
-                preview = decodeJpeg(ByteView(p->data, p->data_size), inner);
+                preview =
+                    registry->decodeData(ByteView(p->data, p->data_size), QStringLiteral(".JPG"), inner);
             } else {
                 preview.image = fromBitmap(p, request.limits, &preview.error);
             }
@@ -97,4 +100,15 @@ DecodeResult decodeRaw(ByteView data, const DecodeRequest &request)
     return r; // LibRaw turned the developed picture already
 }
 
+} // namespace
 } // namespace lumora::codecs
+
+LUMORA_CODEC_MODULE_ENTRY
+{
+    using namespace lumora::codecs;
+    static const CodecModule module{codecModuleAbi, decodeRaw, nullptr};
+    if (!host || host->abi != codecModuleAbi || !host->decodeData)
+        return nullptr;
+    registry = host;
+    return &module;
+}

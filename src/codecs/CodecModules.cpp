@@ -1,0 +1,199 @@
+// The registry's side of the codec modules (CodecModule.h): each module is
+// looked up and loaded once, the first time one of its formats is needed,
+// and stays loaded for the life of the process (GraphicsMagick and libheif
+// keep global state that must not be unloaded under them).
+//
+// Modules are looked for in LUMORA_CODEC_MODULE_PATH (colon-separated) when
+// it is set, otherwise in <program folder>/lumora-codecs (the build tree),
+// <program folder>/../lib/lumora (an installed copy), and the build tree's
+// module folder, which is how tests and benchmarks living in sub-folders of
+// the build tree find them.
+#include "ChildProcessDecode.h"
+#include "CodecModule.h"
+#include "Coders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QStringList>
+#include <mutex>
+
+namespace lumora::codecs {
+namespace {
+
+enum class ModuleId
+{
+    Magick,
+    Heif,
+    Raw,
+    Jpeg2000,
+    Jxr
+};
+
+struct Slot
+{
+    const char *name;    // file lumora-codec-<name>.so
+    const char *library; // what the module wraps, for messages
+    std::once_flag once{};
+    const CodecModule *module = nullptr;
+    QString error{};
+};
+
+Slot modules[] = {
+    {"magick", "GraphicsMagick"}, {"heif", "libheif"}, {"raw", "LibRaw"},
+    {"jpeg2000", "OpenJPEG"},     {"jxr", "libjxr"},
+};
+
+QStringList moduleFolders()
+{
+    const QString own = qEnvironmentVariable("LUMORA_CODEC_MODULE_PATH");
+    if (!own.isEmpty())
+        return own.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    // /proc/self/exe rather than QCoreApplication: the codecs are also used
+    // by programs without an application object (the fuzz corpus replay).
+    const QString programFolder =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+    return {programFolder + QStringLiteral("/lumora-codecs"),
+            programFolder + QStringLiteral("/../lib/lumora"), QStringLiteral(LUMORA_CODEC_BUILD_DIR)};
+}
+
+DecodeResult hostDecodeData(ByteView data, const QString &extension, const DecodeRequest &request)
+{
+    return decodeData(data, extension, request);
+}
+
+const CodecHost host{codecModuleAbi, hostDecodeData};
+
+void load(Slot &slot)
+{
+    const QString file = QStringLiteral("lumora-codec-%1.so").arg(QLatin1StringView(slot.name));
+    const QStringList folders = moduleFolders();
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(file);
+        if (!QFileInfo::exists(path))
+            continue;
+        // Never unloaded: QLibrary leaves the library loaded when destroyed.
+        QLibrary library(path);
+        if (!library.load()) {
+            slot.error = QStringLiteral("The %1 codec module cannot be loaded: %2")
+                             .arg(QLatin1StringView(slot.library), library.errorString());
+            return;
+        }
+        const auto entry =
+            reinterpret_cast<CodecModuleEntry>(library.resolve(LUMORA_CODEC_MODULE_ENTRY_NAME));
+        const CodecModule *module = entry ? entry(&host) : nullptr;
+        if (!module || module->abi != codecModuleAbi || !module->decode) {
+            slot.error = QStringLiteral("The %1 codec module %2 belongs to another build of Lumora.")
+                             .arg(QLatin1StringView(slot.library), QDir::toNativeSeparators(path));
+            return;
+        }
+        slot.module = module;
+        return;
+    }
+    slot.error = QStringLiteral("The %1 codec module is missing: %2 was not found in %3.")
+                     .arg(QLatin1StringView(slot.library), file,
+                          QDir::toNativeSeparators(folders.join(QStringLiteral(", "))));
+}
+
+// The module, loaded on first use; null with *error set when it cannot be.
+const CodecModule *module(ModuleId id, QString *error)
+{
+    Slot &slot = modules[int(id)];
+    std::call_once(slot.once, [&slot] { load(slot); });
+    if (!slot.module)
+        *error = slot.error;
+    return slot.module;
+}
+
+DecodeResult decodeWith(ModuleId id, ByteView data, const char *coder, const DecodeRequest &request)
+{
+    QString error{};
+    const CodecModule *m = module(id, &error);
+    return m ? m->decode(data, coder, request) : DecodeResult::failure(error);
+}
+
+EncodeResult encodeWith(ModuleId id, const QImage &image, const char *coder, const EncodeOptions &options)
+{
+    QString error{};
+    const CodecModule *m = module(id, &error);
+    if (m && !m->encode)
+        error = QStringLiteral("The %1 codec module does not write pictures.")
+                    .arg(QLatin1StringView(modules[int(id)].library));
+    return m && m->encode ? m->encode(image, coder, options) : EncodeResult::failure(error);
+}
+
+// Run inside the decoding child: the module was loaded by the parent before
+// it forked, so the child only calls into it. Loading it there instead would
+// repeat the work for every file and could deadlock, since another thread
+// of the parent may have held the loader's or malloc's lock at the fork.
+DecodeResult decodeHeifHere(ByteView data, const DecodeRequest &request)
+{
+    return decodeWith(ModuleId::Heif, data, nullptr, request);
+}
+
+DecodeResult decodeJxrHere(ByteView data, const DecodeRequest &request)
+{
+    return decodeWith(ModuleId::Jxr, data, nullptr, request);
+}
+
+DecodeResult decodeInChild(ModuleId id, ByteView data, const DecodeRequest &request, DecodeFn here)
+{
+    QString error{};
+    if (!module(id, &error))
+        return DecodeResult::failure(error);
+    return decodeInChildProcess(data, request, here);
+}
+
+} // namespace
+
+DecodeResult decodeMagick(ByteView data, const char *coder, const DecodeRequest &request)
+{
+    return decodeWith(ModuleId::Magick, data, coder, request);
+}
+
+EncodeResult encodeMagick(const QImage &image, const char *coder, const EncodeOptions &options)
+{
+    return encodeWith(ModuleId::Magick, image, coder, options);
+}
+
+// The AV1 and HEVC decoders behind libheif allocate planes from the coded
+// stream, not from the checked header, so a damaged file can ask for
+// gigabytes: the decoding runs in a child process, which alone pays for it.
+DecodeResult decodeHeif(ByteView data, const DecodeRequest &request)
+{
+    return decodeInChild(ModuleId::Heif, data, request, decodeHeifHere);
+}
+
+DecodeResult decodeRaw(ByteView data, const DecodeRequest &request)
+{
+    return decodeWith(ModuleId::Raw, data, nullptr, request);
+}
+
+DecodeResult decodeJpeg2000(ByteView data, const DecodeRequest &request)
+{
+    return decodeWith(ModuleId::Jpeg2000, data, nullptr, request);
+}
+
+EncodeResult encodeJp2(const QImage &image, const EncodeOptions &options)
+{
+    return encodeWith(ModuleId::Jpeg2000, image, "JP2", options);
+}
+
+EncodeResult encodeJ2k(const QImage &image, const EncodeOptions &options)
+{
+    return encodeWith(ModuleId::Jpeg2000, image, "J2K", options);
+}
+
+// libjxr crashes on some damaged files (a 2017 snapshot, unmaintained), so
+// its decoder runs in a child process.
+DecodeResult decodeJxr(ByteView data, const DecodeRequest &request)
+{
+    return decodeInChild(ModuleId::Jxr, data, request, decodeJxrHere);
+}
+
+EncodeResult encodeJxr(const QImage &image, const EncodeOptions &options)
+{
+    return encodeWith(ModuleId::Jxr, image, nullptr, options);
+}
+
+} // namespace lumora::codecs
