@@ -14,7 +14,8 @@ namespace {
 
 // GraphicsMagick coders bound to a plain function pointer for the table.
 #define GM_DECODE(coder) +[](ByteView d, const DecodeRequest &r) { return decodeMagick(d, coder, r); }
-#define QT_DECODE(format) +[](ByteView d, const DecodeRequest &r) { return decodeWithQt(d, format, r); }
+// Portable any-maps: binary 8-bit ones read by our own code, the rest by Qt.
+#define PNM_DECODE(format) +[](ByteView d, const DecodeRequest &r) { return decodePnm(d, format, r); }
 #define GM_ENCODE(coder) +[](const QImage &i, const EncodeOptions &o) { return encodeMagick(i, coder, o); }
 
 EncodeResult encodeBmp(const QImage &image, const EncodeOptions &options)
@@ -82,10 +83,10 @@ const Entry table[] = {
     {{".FAX", "Raw Group 3 fax (1728 pixels wide)", gm, GM_DECODE("FAX"), encodeFax, nullptr}, 1, false},
     {{".XPM", "X pixmap (palette of up to 256 colours)", gm, GM_DECODE("XPM"), GM_ENCODE("XPM"), nullptr}, 8, false},
     {{".XBM", "X bitmap", gm, GM_DECODE("XBM"), GM_ENCODE("XBM"), nullptr}, 1, false},
-    {{".PBM", "Portable bitmap", "Qt reads; GraphicsMagick writes", QT_DECODE("pbm"), GM_ENCODE("PBM"), nullptr}, 1, false},
-    {{".PGM", "Portable greymap", "Qt reads; GraphicsMagick writes", QT_DECODE("pgm"), GM_ENCODE("PGM"), nullptr}, 8, true},
-    {{".PPM", "Portable pixmap", "Qt reads; GraphicsMagick writes", QT_DECODE("ppm"), GM_ENCODE("PPM"), nullptr}, 24, false},
-    {{".PXM", "Portable anymap", "Qt reads; GraphicsMagick writes", QT_DECODE("ppm"), GM_ENCODE("PNM"), nullptr}, 24, false},
+    {{".PBM", "Portable bitmap", "Qt reads; GraphicsMagick writes", PNM_DECODE("pbm"), GM_ENCODE("PBM"), nullptr}, 1, false},
+    {{".PGM", "Portable greymap", "Lumora (binary) and Qt read; GraphicsMagick writes", PNM_DECODE("pgm"), GM_ENCODE("PGM"), nullptr}, 8, true},
+    {{".PPM", "Portable pixmap", "Lumora (binary) and Qt read; GraphicsMagick writes", PNM_DECODE("ppm"), GM_ENCODE("PPM"), nullptr}, 24, false},
+    {{".PXM", "Portable anymap", "Lumora (binary) and Qt read; GraphicsMagick writes", PNM_DECODE("ppm"), GM_ENCODE("PNM"), nullptr}, 24, false},
     {{".TGA", "Truevision Targa", gm, GM_DECODE("TGA"), GM_ENCODE("TGA"), nullptr}, 32, false},
     {{".EPS", "Encapsulated PostScript", "GraphicsMagick (reading needs Ghostscript)", GM_DECODE("EPS"), GM_ENCODE("EPS"), nullptr}, 24, false},
     {{".PS", "PostScript", "GraphicsMagick (reading needs Ghostscript)", GM_DECODE("PS"), GM_ENCODE("PS"), nullptr}, 24, false},

@@ -37,6 +37,9 @@ EncodeResult encodeMagick(const QImage &image, const char *coder, const EncodeOp
 
 // Qt's built-in readers, with the format named explicitly.
 DecodeResult decodeWithQt(ByteView data, const char *format, const DecodeRequest &request);
+// Binary 8-bit PGM and PPM ourselves; every other any-map through Qt's
+// reader for qtFormat.
+DecodeResult decodePnm(ByteView data, const char *qtFormat, const DecodeRequest &request);
 
 // Our own coders, for formats no packaged library writes (or reads).
 DecodeResult decodeIcon(ByteView data, const DecodeRequest &request); // ICO and CUR

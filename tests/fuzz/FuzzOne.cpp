@@ -9,6 +9,7 @@ const Target targets[] = {
     {"jxr", ".HDP"},  {"webp", ".WEBP"}, {"heif", ".HEIC"}, {"raw", ".DNG"}, {"bmp", ".BMP"},
     {"pcx", ".PCX"},  {"tga", ".TGA"},   {"icon", ".ICO"},  {"ani", ".ANI"}, {"clp", ".CLP"},
     {"emf", ".EMF"},  {"wmf", ".WMF"},   {"cut", ".CUT"},   {"psd", ".PSD"}, {"pnm", ".PPM"},
+    {"pgm", ".PGM"},
 };
 const size_t targetCount = sizeof targets / sizeof targets[0];
 

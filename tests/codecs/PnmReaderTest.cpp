@@ -1,0 +1,91 @@
+// Our reader of binary 8-bit PGM and PPM files: exact pixels, the header
+// forms tools write, cut-short files refused, and the rarer forms still read
+// through Qt. Files are held in buffers of exactly their size, so that
+// AddressSanitizer sees any read past the end.
+#include "TestPictures.h"
+#include "codecs/CodecRegistry.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace lumora::codecs;
+
+namespace {
+
+std::vector<uchar> pnm(const QByteArray &header, const QImage &picture, bool grey)
+{
+    std::vector<uchar> file(header.begin(), header.end());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (grey) {
+                file.push_back(uchar(qRed(p)));
+            } else {
+                file.push_back(uchar(qRed(p)));
+                file.push_back(uchar(qGreen(p)));
+                file.push_back(uchar(qBlue(p)));
+            }
+        }
+    return file;
+}
+
+DecodeResult decode(const std::vector<uchar> &file, const char *ext)
+{
+    return decodeData(ByteView(file.data(), file.size()), QString::fromLatin1(ext));
+}
+
+// Widths around the four-pixel steps of the fast row conversion.
+class ColourPnm : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(ColourPnm, PixelsComeBackExactly)
+{
+    const QImage picture = lumora::testing::makeTestPicture(QSize(GetParam(), 5));
+    const auto file =
+        pnm(QByteArray("P6\n# written by hand\n") + QByteArray::number(picture.width()) + " 5\n255\n",
+            picture, false);
+    const DecodeResult r = decode(file, ".PPM");
+    ASSERT_TRUE(r.ok()) << qPrintable(r.error);
+    EXPECT_EQ(r.image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(r.facts.bitsPerPixel, 24);
+    EXPECT_EQ(lumora::testing::compare(picture, r.image).max, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ColourPnm, ::testing::Values(1, 4, 5, 6, 9, 61));
+
+TEST(PnmReader, GreyPixelsComeBackExactly)
+{
+    const QImage picture =
+        lumora::testing::makeTestPicture(QSize(13, 7)).convertToFormat(QImage::Format_Grayscale8);
+    // Fields may be spread over lines and separated by any whitespace.
+    const auto file = pnm("P5 13\t7\r\n255 ", picture, true);
+    const DecodeResult r = decode(file, ".PGM");
+    ASSERT_TRUE(r.ok()) << qPrintable(r.error);
+    EXPECT_EQ(r.image.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(lumora::testing::compare(picture, r.image).max, 0);
+}
+
+TEST(PnmReader, CutShortFilesAreRefused)
+{
+    const auto whole = pnm("P6\n9 4\n255\n", lumora::testing::makeTestPicture(QSize(9, 4)), false);
+    for (size_t keep : {size_t(3), size_t(8), size_t(11), whole.size() / 2, whole.size() - 1}) {
+        const std::vector<uchar> cut(whole.begin(), whole.begin() + qsizetype(keep));
+        const DecodeResult r = decode(cut, ".PPM");
+        EXPECT_FALSE(r.ok()) << keep << " bytes";
+        EXPECT_FALSE(r.error.isEmpty()) << keep << " bytes";
+    }
+}
+
+TEST(PnmReader, OtherFormsAreStillRead)
+{
+    // ASCII samples and a maxval other than 255 go to Qt's reader.
+    const std::vector<uchar> ascii = {'P', '3', ' ', '2', ' ', '1', ' ', '1', '5', '\n', '1', '5',
+                                      ' ', '0', ' ', '0', ' ', '0', ' ', '0', ' ', '1',  '5', '\n'};
+    const DecodeResult r = decode(ascii, ".PPM");
+    ASSERT_TRUE(r.ok()) << qPrintable(r.error);
+    EXPECT_EQ(r.image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(r.image.pixel(1, 0), qRgb(0, 0, 255));
+}
+
+} // namespace
