@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QTimer>
 #include <QToolBar>
@@ -247,19 +249,15 @@ void TMDIChild1::showEvent(QShowEvent *e)
             Image1->hide();
             PictureName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
             ImgLabel1->show();
+            ImgLabel1->raise();
+            download(QUrl(file));
         } else if (g.PictureFromCapture) {
             PictureName = QFileInfo(file).fileName();
             Modified = true;
             g.PictureFromCapture = false;
             Image1->show();
         } else if (!OpenImage1(file)) {
-            // Nothing of a window that could not load its picture remains.
-            QTimer::singleShot(0, this, [this] {
-                if (QWidget *frame = parentWidget())
-                    frame->close();
-                else
-                    close();
-            });
+            closeSoon();
             return;
         }
     }
@@ -269,6 +267,82 @@ void TMDIChild1::showEvent(QShowEvent *e)
     ToolBar3->setVisible(toolbars);
     ToolBar2->show();
     g.TipsMode = 80;
+}
+
+void TMDIChild1::closeSoon()
+{
+    // Nothing of a window that could not load its picture remains.
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget *frame = parentWidget())
+            frame->close();
+        else
+            close();
+    });
+}
+
+void TMDIChild1::download(const QUrl &url)
+{
+    // Only web addresses are fetched; anything else would read local files
+    // or other schemes behind the user's back.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        Globals().FromInternet = false;
+        Msg::error(this, QStringLiteral("Only http and https addresses can be loaded: ") + url.toString());
+        closeSoon();
+        return;
+    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60'000);
+    QNetworkReply *reply = m_network->get(request);
+    // A hostile server could send without end: stop at the largest file the
+    // decoders would take anyway.
+    const qint64 limit = lumora::codecs::DecodeLimits().maxFileBytes;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
+        if (received > limit)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        const QByteArray data = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        QString error = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString();
+        lumora::codecs::DecodeResult result;
+        if (error.isEmpty()) {
+            const QString ext = lumora::codecs::extensionOf(reply->url().path());
+            result = lumora::codecs::decodeData(
+                lumora::codecs::ByteView(reinterpret_cast<const uchar *>(data.constData()),
+                                         size_t(data.size())),
+                ext);
+            if (!result.ok())
+                error =
+                    result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error;
+        }
+        if (!error.isEmpty()) {
+            Globals().FromInternet = false;
+            Msg::error(this, error);
+            closeSoon();
+            return;
+        }
+        Image1->setImage(result.image);
+        m_snapshots.reset();
+        PushUndoSnapshot();
+        Modified = false;
+        Image1->viewport()->installEventFilter(this);
+        Image1->show();
+        ImgLabel1->hide();
+    });
+}
+
+bool TMDIChild1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The downloaded picture is on the screen: from now on this window is an
+    // ordinary picture window.
+    if (watched == Image1->viewport() && event->type() == QEvent::Paint) {
+        Image1->viewport()->removeEventFilter(this);
+        Globals().FromInternet = false;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMDIChild1::InitColors()

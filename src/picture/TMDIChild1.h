@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <memory>
@@ -17,6 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QNetworkAccessManager;
 class QToolBar;
 class QToolButton;
 class TCopyImg1;
@@ -134,11 +136,15 @@ protected:
     void closeEvent(QCloseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildCommands();
     void bindCommands();
     void InitColors();
+    void closeSoon();
+    // Fetches a picture shown from the internet; the window closes on failure.
+    void download(const QUrl &url);
     void InitVariables();
     void startSelecting(SelectTool kind, const char *entry);
     void onMousePressed(QPointF at, Qt::MouseButton button);
@@ -153,6 +159,7 @@ private:
 
     std::unique_ptr<TSnapshotStore> m_snapshots;
     QPointer<TCopyImg1> m_copyWindow;
+    QNetworkAccessManager *m_network = nullptr;
     bool m_shown = false;
     bool m_closing = false;
 };

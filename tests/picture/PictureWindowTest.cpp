@@ -13,10 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -309,6 +312,77 @@ TEST_F(PictureWindow, ResizeChangesCanvasOrScalesAndCancelChangesNothing)
     trigger("ResizeImage1");
     EXPECT_EQ(win->Image1->image().size(), QSize(100, 40));
     EXPECT_TRUE(win->Modified);
+}
+
+} // namespace
+
+namespace {
+
+// A one-file web server on 127.0.0.1: /photo.png is the picture, anything
+// else is not found.
+class PictureServer : public QTcpServer
+{
+public:
+    explicit PictureServer(const QByteArray &png) : m_png(png)
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray request = s->readAll();
+                    const bool found = request.startsWith("GET /photo.png ");
+                    const QByteArray body = found ? m_png : QByteArray("missing");
+                    s->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                             QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url(const char *file) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(serverPort()).arg(QLatin1String(file));
+    }
+
+private:
+    QByteArray m_png;
+};
+
+TEST_F(PictureWindow, PictureFromTheInternetIsFetchedAndShown)
+{
+    QFile png(path("quarters.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    PictureServer server(png.readAll());
+    Globals().FromInternet = true;
+    open(server.url("photo.png"));
+    EXPECT_EQ(win->PictureName, "photo.png");
+    EXPECT_TRUE(win->ImgLabel1->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !win->Image1->image().isNull(); }, 5000));
+    EXPECT_EQ(win->Image1->image().convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_FALSE(win->ImgLabel1->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Globals().FromInternet; }, 5000)) << "cleared once painted";
+    EXPECT_EQ(win->SnapshotIndex(), 1);
+}
+
+TEST_F(PictureWindow, FailedFetchGivesTheErrorBoxAndCloses)
+{
+    PictureServer server({});
+    Globals().FromInternet = true;
+    auto box = pressInNextMessageBox("OK");
+    open(server.url("gone.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->answered; }, 5000));
+    EXPECT_EQ(box->seenTitle, "Error! ");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !win->isVisible(); }, 5000));
+    EXPECT_FALSE(Globals().FromInternet);
+
+    // Other schemes are refused without being read.
+    Globals().FromInternet = true;
+    delete win;
+    box = pressInNextMessageBox("OK");
+    open("file://" + path("quarters.png"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->answered; }, 5000));
+    EXPECT_TRUE(win->Image1->image().isNull());
 }
 
 } // namespace
