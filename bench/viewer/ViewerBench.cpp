@@ -179,8 +179,12 @@ int thumbsCommand(const QString &folder)
     auto *w = new TMDIChild5;
     ThumbnailGrid *grid = w->ImageEnMView1;
     int screenful = 0;
-    double firstScreenMs = -1, wholeMs = -1;
+    double firstPaintMs = -1, firstScreenMs = -1, wholeMs = -1;
     QEventLoop loop;
+    // The grid's first frame, pictures or not: when it comes late, the UI
+    // thread was kept from painting at all.
+    FrameWatch anyFrame(
+        grid->viewport(), [] { return true; }, [&] { firstPaintMs = msSince(clock); });
     FrameWatch watch(
         grid->viewport(),
         [grid, &screenful] {
@@ -225,10 +229,10 @@ int thumbsCommand(const QString &folder)
     int made = 0;
     for (int i = 0; i < grid->count(); ++i)
         made += grid->item(i).image.isNull() ? 0 : 1;
-    std::printf("first_screen_ms %.1f\nscreenful %d\nwhole_ms %.1f\nthumbnails %d\nfiles %d\n"
-                "longest_gap_ms %.1f\nthumb_size %dx%d\n",
-                firstScreenMs, screenful, wholeMs, made, grid->count(), double(longestGapNs) / 1e6,
-                grid->thumbnailSize().width(), grid->thumbnailSize().height());
+    std::printf("first_paint_ms %.1f\nfirst_screen_ms %.1f\nscreenful %d\nwhole_ms %.1f\nthumbnails %d\n"
+                "files %d\nlongest_gap_ms %.1f\nthumb_size %dx%d\n",
+                firstPaintMs, firstScreenMs, screenful, wholeMs, made, grid->count(),
+                double(longestGapNs) / 1e6, grid->thumbnailSize().width(), grid->thumbnailSize().height());
     delete w;
     return made == grid->count() ? 0 : 1;
 }

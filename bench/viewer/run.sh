@@ -95,10 +95,12 @@ for i in $(seq "$thumb_runs"); do
   "$bench" thumbs "$folder" >"$work/thumbs-$i" 2>>"$work/log"
 done
 first=$(value first_screen_ms "$work"/thumbs-* | median)
+first_paint=$(value first_paint_ms "$work"/thumbs-* | median)
 screenful=$(value screenful "$work"/thumbs-1)
 whole=$(value whole_ms "$work"/thumbs-* | median)
 gap=$(value longest_gap_ms "$work"/thumbs-* | maximum)
-echo "viewer thumbnails first screenful: $first ms for $screenful thumbnails (target <= 500 ms)"
+echo "viewer thumbnails first screenful: $first ms for $screenful thumbnails, grid's first frame" \
+  "$first_paint ms (target <= 500 ms)"
 echo "viewer thumbnails whole folder: $whole ms for $photos photos, vipsthumbnail $vips ms," \
   "ratio $(ratio "$whole" "$vips") (target <= 0.80)"
 echo "viewer thumbnails input answer: longest wait $(awk -v g="$gap" 'BEGIN { printf "%.1f", g - 10 }') ms" \
