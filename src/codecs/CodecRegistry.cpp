@@ -249,7 +249,14 @@ EncodeResult encodeData(const QImage &image, const QString &extension, const Enc
         bits = qMin(bits, e->maxBits);
     try {
         QImage prepared = e->greyOnly && bits > 1 ? image.convertToFormat(QImage::Format_Grayscale8) : image;
-        if (!(e->greyOnly && bits == 8))
+        // A picture already at the asked depth goes as it is: convertDepth
+        // would hand back a full copy of it (setting the resolution of a
+        // shared QImage detaches it), 96 MB for a 24 MP photo.
+        const QImage::Format format = prepared.format();
+        const bool atDepth =
+            (e->greyOnly && bits == 8) || (bits >= 32 && format == QImage::Format_ARGB32) ||
+            (bits >= 24 && bits < 32 && (format == QImage::Format_RGB32 || format == QImage::Format_RGB888));
+        if (!atDepth)
             prepared = imaging::convertDepth(prepared, {bits, true});
         if (prepared.isNull())
             return EncodeResult::failure(QStringLiteral("Not enough memory to prepare the picture."));

@@ -20,6 +20,28 @@ QString checkDimensions(qint64 width, qint64 height, int bytesPerPixel, const De
     return {};
 }
 
+Block allocateBlock(qint64 bytes)
+{
+    constexpr qint64 hugePage = qint64(2) << 20;
+    if (bytes < hugePage)
+        return Block(static_cast<uchar *>(std::malloc(size_t(qMax<qint64>(bytes, 1)))));
+    // Huge pages where the kernel offers them on request.
+    const qint64 rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+    Block block(static_cast<uchar *>(std::aligned_alloc(size_t(hugePage), size_t(rounded))));
+    if (block)
+        madvise(block.get(), size_t(rounded), MADV_HUGEPAGE);
+    return block;
+}
+
+void adviseHugePages(void *data, qint64 bytes)
+{
+    constexpr quintptr hugePage = quintptr(2) << 20, page = 4096;
+    const quintptr start = (quintptr(data) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(page - 1);
+    if (end > start && end - start >= hugePage)
+        madvise(reinterpret_cast<void *>(start), size_t(end - start), MADV_HUGEPAGE);
+}
+
 QImage allocateImage(qint64 width, qint64 height, QImage::Format format, const DecodeLimits &limits,
                      QString *error)
 {
@@ -30,17 +52,16 @@ QImage allocateImage(qint64 width, qint64 height, QImage::Format format, const D
     QImage image;
     const qint64 bytesPerLine = ((width * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
     const qint64 total = bytesPerLine * height;
-    constexpr qint64 hugePage = qint64(2) << 20;
-    if (total >= 8 * hugePage) {
+    if (total >= qint64(16) << 20) {
         // A fresh multi-megabyte picture costs more in page faults than in
-        // decoding: back it with transparent huge pages where the kernel
-        // offers them on request.
-        const qint64 rounded = (total + hugePage - 1) / hugePage * hugePage;
-        if (void *buffer = std::aligned_alloc(size_t(hugePage), size_t(rounded))) {
-            madvise(buffer, size_t(rounded), MADV_HUGEPAGE);
+        // decoding.
+        if (Block block = allocateBlock(total)) {
+            uchar *pixels = block.release();
             image = QImage(
-                static_cast<uchar *>(buffer), int(width), int(height), qsizetype(bytesPerLine), format,
-                [](void *p) { std::free(p); }, buffer);
+                pixels, int(width), int(height), qsizetype(bytesPerLine), format,
+                [](void *p) { std::free(p); }, pixels);
+            if (image.isNull()) // the cleanup function is only called for an image that exists
+                std::free(pixels);
         }
     } else {
         image = QImage(int(width), int(height), format);

@@ -3,11 +3,28 @@
 // allocating the picture.
 #include "CodecTypes.h"
 
+#include <cstdlib>
+#include <memory>
+
 namespace lumora::codecs {
 
 // Empty when a width x height picture of bytesPerPixel bytes fits the limits,
 // otherwise the error text the caller returns.
 QString checkDimensions(qint64 width, qint64 height, int bytesPerPixel, const DecodeLimits &limits);
+
+// A block of `bytes` bytes, backed by transparent huge pages from 2 MB up
+// (rounded up to whole ones): a page fault per 4 KB costs more than the
+// decoding of what is written into it, most of all under virtualisation.
+// Null when the allocation fails.
+struct FreeBlock
+{
+    void operator()(uchar *p) const { std::free(p); }
+};
+using Block = std::unique_ptr<uchar[], FreeBlock>;
+Block allocateBlock(qint64 bytes);
+// Asks for huge pages behind memory allocated elsewhere (a QByteArray's
+// buffer): the 2 MB-aligned stretches of [data, data + bytes) get them.
+void adviseHugePages(void *data, qint64 bytes);
 
 // A QImage of the given size and format, or a null image when the size is
 // refused by the limits or the allocation fails (QImage returns null then).

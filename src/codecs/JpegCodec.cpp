@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <jerror.h>
+
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
               "JCS_EXT_BGRA matches QImage::Format_RGB32 only on little endian");
 
@@ -35,6 +37,9 @@ void errorExit(j_common_ptr cinfo)
 // Warnings (corrupt data that libjpeg can step over) are ignored so that a
 // slightly damaged photo still shows, as every common viewer does.
 void silence(j_common_ptr, int) {}
+
+// Two iMCU rows of 4:2:0 data, the most libjpeg hands over in one call.
+constexpr int rowsPerCall = 16;
 
 struct DecodeState
 {
@@ -118,8 +123,13 @@ bool decodeInto(DecodeState &s, ByteView data, const DecodeRequest &request)
             cmykToRgb32(row, reinterpret_cast<QRgb *>(s.result.image.scanLine(y)), int(s.cinfo.output_width),
                         s.cinfo.saw_Adobe_marker);
         } else {
-            JSAMPROW row = s.result.image.scanLine(y);
-            jpeg_read_scanlines(&s.cinfo, &row, 1);
+            // Straight into the picture, several rows a call: the merged
+            // upsampler of reduced decodes otherwise goes through a spare row.
+            JSAMPROW rows[rowsPerCall];
+            const int count = qMin(rowsPerCall, int(s.cinfo.output_height) - y);
+            for (int i = 0; i < count; ++i)
+                rows[i] = s.result.image.scanLine(y + i);
+            jpeg_read_scanlines(&s.cinfo, rows, JDIMENSION(count));
         }
     }
     // A truncated file has already been padded with grey by libjpeg (with a
@@ -128,24 +138,94 @@ bool decodeInto(DecodeState &s, ByteView data, const DecodeRequest &request)
     return true;
 }
 
+// The compressed bytes go straight into the QByteArray the caller gets.
+// libjpeg's own memory destination starts at 4 KB and copies into a new
+// buffer at each doubling, which for a 24 MP photo touched four times the
+// memory the file needs and cost a final copy besides. This one starts
+// near the expected size (pages never written are never touched), is
+// backed by huge pages when large, and grows in place where the allocator
+// can.
+struct Destination
+{
+    jpeg_destination_mgr base{};
+    QByteArray bytes;
+};
+
+void startDestination(j_compress_ptr cinfo)
+{
+    auto *d = reinterpret_cast<Destination *>(cinfo->dest);
+    d->base.next_output_byte = reinterpret_cast<JOCTET *>(d->bytes.data());
+    d->base.free_in_buffer = size_t(d->bytes.size());
+}
+
+// Called when the buffer is full.
+boolean growDestination(j_compress_ptr cinfo)
+{
+    auto *d = reinterpret_cast<Destination *>(cinfo->dest);
+    const qsizetype used = d->bytes.size();
+    bool grown = true;
+    try {
+        d->bytes.resize(used * 2);
+    } catch (const std::bad_alloc &) {
+        grown = false;
+    }
+    if (!grown) // outside the handler: error_exit jumps away
+        ERREXIT(cinfo, JERR_OUT_OF_MEMORY);
+    adviseHugePages(d->bytes.data(), d->bytes.size());
+    d->base.next_output_byte = reinterpret_cast<JOCTET *>(d->bytes.data()) + used;
+    d->base.free_in_buffer = size_t(d->bytes.size() - used);
+    return TRUE;
+}
+
+void finishDestination(j_compress_ptr cinfo)
+{
+    auto *d = reinterpret_cast<Destination *>(cinfo->dest);
+    d->bytes.truncate(d->bytes.size() - qsizetype(d->base.free_in_buffer));
+}
+
 struct EncodeState
 {
     jpeg_compress_struct cinfo{};
     ErrorManager err{};
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
+    Destination destination;
 };
+
+// The QImage layouts libjpeg-turbo takes as they are; JCS_UNKNOWN for the
+// others. The fourth byte of the 32-bit ones is skipped, which is what a
+// conversion to RGB32 would do with alpha too.
+J_COLOR_SPACE inputSpace(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Grayscale8:
+        return JCS_GRAYSCALE;
+    case QImage::Format_RGB888:
+        return JCS_EXT_RGB;
+    case QImage::Format_BGR888:
+        return JCS_EXT_BGR;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        return JCS_EXT_BGRX;
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+        return JCS_EXT_RGBX;
+    default:
+        return JCS_UNKNOWN;
+    }
+}
 
 void encodeInto(EncodeState &s, const QImage &image, const EncodeOptions &options)
 {
     jpeg_create_compress(&s.cinfo);
-    jpeg_mem_dest(&s.cinfo, &s.buffer, &s.size);
-    const bool grey = image.format() == QImage::Format_Grayscale8;
-    const bool packed = image.format() == QImage::Format_RGB888;
+    s.destination.base.init_destination = startDestination;
+    s.destination.base.empty_output_buffer = growDestination;
+    s.destination.base.term_destination = finishDestination;
+    s.cinfo.dest = &s.destination.base;
     s.cinfo.image_width = JDIMENSION(image.width());
     s.cinfo.image_height = JDIMENSION(image.height());
-    s.cinfo.input_components = grey ? 1 : packed ? 3 : 4;
-    s.cinfo.in_color_space = grey ? JCS_GRAYSCALE : packed ? JCS_RGB : JCS_EXT_BGRX;
+    s.cinfo.in_color_space = inputSpace(image.format());
+    s.cinfo.input_components = image.depth() / 8;
+    // cjpeg's defaults: 4:2:0, the accurate integer DCT, no optimised
+    // Huffman tables.
     jpeg_set_defaults(&s.cinfo);
     jpeg_set_quality(&s.cinfo, qBound(1, options.quality, 100), TRUE);
     if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
@@ -154,9 +234,15 @@ void encodeInto(EncodeState &s, const QImage &image, const EncodeOptions &option
         s.cinfo.Y_density = UINT16(qBound(1, qRound(image.dotsPerMeterY() * 0.0254), 65535));
     }
     jpeg_start_compress(&s.cinfo, TRUE);
+    // Rows go straight from the picture; libjpeg-turbo converts them to
+    // YCbCr itself as it takes them.
     while (s.cinfo.next_scanline < s.cinfo.image_height) {
-        JSAMPROW row = const_cast<uchar *>(image.constScanLine(int(s.cinfo.next_scanline)));
-        jpeg_write_scanlines(&s.cinfo, &row, 1);
+        const int y = int(s.cinfo.next_scanline);
+        JSAMPROW rows[rowsPerCall];
+        const int count = qMin(rowsPerCall, image.height() - y);
+        for (int i = 0; i < count; ++i)
+            rows[i] = const_cast<uchar *>(image.constScanLine(y + i));
+        jpeg_write_scanlines(&s.cinfo, rows, JDIMENSION(count));
     }
     jpeg_finish_compress(&s.cinfo);
 }
@@ -186,26 +272,30 @@ EncodeResult encodeJpeg(const QImage &source, const EncodeOptions &options)
     // JPEG holds only grey or 24-bit colour: a reduced palette is written as
     // the colours it reduced to.
     const bool grey = source.isGrayscale() && !source.hasAlphaChannel();
-    const bool direct = source.format() == QImage::Format_RGB888 || source.format() == QImage::Format_RGB32;
+    const bool direct = inputSpace(source.format()) != JCS_UNKNOWN;
     const QImage image = grey     ? source.convertToFormat(QImage::Format_Grayscale8)
                          : direct ? source
                                   : source.convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return EncodeResult::failure(QStringLiteral("Not enough memory to encode the picture."));
     auto s = std::make_unique<EncodeState>();
+    // Half a byte per input byte, more than photos take at any usual quality
+    // (about a third of a byte per pixel at 90); pages never written are
+    // never touched, so the room costs nothing.
+    s->destination.bytes.resize(qMax<qsizetype>(
+        qsizetype(image.width()) * image.height() * (image.depth() / 8) / 2, qsizetype(1) << 16));
+    adviseHugePages(s->destination.bytes.data(), s->destination.bytes.size());
     s->cinfo.err = jpeg_std_error(&s->err.base);
     s->err.base.error_exit = errorExit;
     s->err.base.emit_message = silence;
     if (setjmp(s->err.jump)) {
         jpeg_destroy_compress(&s->cinfo);
-        free(s->buffer);
         return EncodeResult::failure(QStringLiteral("JPEG encoding failed: %1").arg(s->err.message));
     }
     encodeInto(*s, image, options);
     jpeg_destroy_compress(&s->cinfo);
     EncodeResult r;
-    r.data = QByteArray(reinterpret_cast<const char *>(s->buffer), qsizetype(s->size));
-    free(s->buffer);
+    r.data = std::move(s->destination.bytes);
     return r;
 }
 
