@@ -1,6 +1,7 @@
 #include "CodecRegistry.h"
 
 #include "Coders.h"
+#include "DecodeGuard.h"
 #include "imaging/ColorDepth.h"
 #include "imaging/Geometry.h"
 #include "imaging/Resample.h"
@@ -16,6 +17,8 @@ namespace {
 #define GM_DECODE(coder) +[](ByteView d, const DecodeRequest &r) { return decodeMagick(d, coder, r); }
 // Portable any-maps: binary 8-bit ones read by our own code, the rest by Qt.
 #define PNM_DECODE(format) +[](ByteView d, const DecodeRequest &r) { return decodePnm(d, format, r); }
+#define PNM_FILE(format)                                                                                     \
+    +[](QIODevice &f, qint64 s, const DecodeRequest &r) { return decodePnmFile(f, s, format, r); }
 #define GM_ENCODE(coder) +[](const QImage &i, const EncodeOptions &o) { return encodeMagick(i, coder, o); }
 
 EncodeResult encodeBmp(const QImage &image, const EncodeOptions &options)
@@ -48,11 +51,16 @@ constexpr const char *own = "Lumora";
 constexpr const char *noWriter =
     "no library writes this format and it is not among the save or conversion formats";
 
+// Decodes straight from the open file, for formats whose readers do better
+// than with the whole file in memory.
+using FileDecodeFn = DecodeResult (*)(QIODevice &file, qint64 size, const DecodeRequest &request);
+
 struct Entry
 {
     FormatInfo info;
-    int maxBits;   // deepest the format stores; 0: any
-    bool greyOnly; // PGM-like formats hold grey levels only
+    int maxBits;                // deepest the format stores; 0: any
+    bool greyOnly;              // PGM-like formats hold grey levels only
+    FileDecodeFn fromFile = {}; // null: decodeFile reads the file and decodes the bytes
 };
 
 // clang-format off
@@ -83,10 +91,10 @@ const Entry table[] = {
     {{".FAX", "Raw Group 3 fax (1728 pixels wide)", gm, GM_DECODE("FAX"), encodeFax, nullptr}, 1, false},
     {{".XPM", "X pixmap (palette of up to 256 colours)", gm, GM_DECODE("XPM"), GM_ENCODE("XPM"), nullptr}, 8, false},
     {{".XBM", "X bitmap", gm, GM_DECODE("XBM"), GM_ENCODE("XBM"), nullptr}, 1, false},
-    {{".PBM", "Portable bitmap", "Qt reads; GraphicsMagick writes", PNM_DECODE("pbm"), GM_ENCODE("PBM"), nullptr}, 1, false},
-    {{".PGM", "Portable greymap", "Lumora (binary) and Qt read; GraphicsMagick writes", PNM_DECODE("pgm"), GM_ENCODE("PGM"), nullptr}, 8, true},
-    {{".PPM", "Portable pixmap", "Lumora (binary) and Qt read; GraphicsMagick writes", PNM_DECODE("ppm"), GM_ENCODE("PPM"), nullptr}, 24, false},
-    {{".PXM", "Portable anymap", "Lumora (binary) and Qt read; GraphicsMagick writes", PNM_DECODE("ppm"), GM_ENCODE("PNM"), nullptr}, 24, false},
+    {{".PBM", "Portable bitmap", "Qt reads; GraphicsMagick writes", PNM_DECODE("pbm"), GM_ENCODE("PBM"), nullptr}, 1, false, PNM_FILE("pbm")},
+    {{".PGM", "Portable greymap", "Lumora (binary) and Qt read; GraphicsMagick writes", PNM_DECODE("pgm"), GM_ENCODE("PGM"), nullptr}, 8, true, PNM_FILE("pgm")},
+    {{".PPM", "Portable pixmap", "Lumora (binary) and Qt read; GraphicsMagick writes", PNM_DECODE("ppm"), GM_ENCODE("PPM"), nullptr}, 24, false, PNM_FILE("ppm")},
+    {{".PXM", "Portable anymap", "Lumora (binary) and Qt read; GraphicsMagick writes", PNM_DECODE("ppm"), GM_ENCODE("PNM"), nullptr}, 24, false, PNM_FILE("ppm")},
     {{".TGA", "Truevision Targa", gm, GM_DECODE("TGA"), GM_ENCODE("TGA"), nullptr}, 32, false},
     {{".EPS", "Encapsulated PostScript", "GraphicsMagick (reading needs Ghostscript)", GM_DECODE("EPS"), GM_ENCODE("EPS"), nullptr}, 24, false},
     {{".PS", "PostScript", "GraphicsMagick (reading needs Ghostscript)", GM_DECODE("PS"), GM_ENCODE("PS"), nullptr}, 24, false},
@@ -186,18 +194,16 @@ bool canWrite(const QString &extension)
     return f && f->encode;
 }
 
-DecodeResult decodeData(ByteView data, const QString &extension, const DecodeRequest &request)
+namespace {
+
+// Runs a decoder and turns what it gives into what callers get: every
+// failure an error result with a message, the facts complete, the picture
+// upright unless asked otherwise.
+template <typename Decode> DecodeResult finishDecoding(Decode &&decode, const DecodeRequest &request)
 {
-    const FormatInfo *f = findFormat(extension);
-    if (!f || !f->decode)
-        return DecodeResult::failure(unsupported(extension, "read", f ? f->whyNot : nullptr));
-    if (data.empty())
-        return DecodeResult::failure(QStringLiteral("The file is empty."));
-    if (qint64(data.size()) > request.limits.maxFileBytes)
-        return DecodeResult::failure(QStringLiteral("The file is too large to read."));
     DecodeResult r;
     try {
-        r = f->decode(data, request);
+        r = decode();
     } catch (const std::bad_alloc &) {
         return DecodeResult::failure(QStringLiteral("Not enough memory to read the picture."));
     } catch (const std::exception &e) {
@@ -217,24 +223,53 @@ DecodeResult decodeData(ByteView data, const QString &extension, const DecodeReq
     return r;
 }
 
+} // namespace
+
+DecodeResult decodeData(ByteView data, const QString &extension, const DecodeRequest &request)
+{
+    const FormatInfo *f = findFormat(extension);
+    if (!f || !f->decode)
+        return DecodeResult::failure(unsupported(extension, "read", f ? f->whyNot : nullptr));
+    if (data.empty())
+        return DecodeResult::failure(QStringLiteral("The file is empty."));
+    if (qint64(data.size()) > request.limits.maxFileBytes)
+        return DecodeResult::failure(QStringLiteral("The file is too large to read."));
+    return finishDecoding([&] { return f->decode(data, request); }, request);
+}
+
 DecodeResult decodeFile(const QString &path, const DecodeRequest &request)
 {
+    const QString extension = extensionOf(path);
+    const Entry *e = findEntry(extension);
+    if (!e || !e->info.decode)
+        return DecodeResult::failure(unsupported(extension, "read", e ? e->info.whyNot : nullptr));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return DecodeResult::failure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     const qint64 size = file.size();
     if (size > request.limits.maxFileBytes)
         return DecodeResult::failure(QStringLiteral("The file is too large to read."));
     if (size == 0)
         return DecodeResult::failure(QStringLiteral("The file is empty."));
-    const uchar *mapped = file.map(0, size);
-    QByteArray copy;
-    if (!mapped) { // not mappable (a pipe, some network file systems): read it
-        copy = file.readAll();
-        mapped = reinterpret_cast<const uchar *>(copy.constData());
+    if (e->fromFile)
+        return finishDecoding([&] { return e->fromFile(file, size, request); }, request);
+    // Read, not mapped: a mapping costs a page-table entry for every 4 KB of
+    // the file, and under virtualisation mapping a 72 MB PPM took three times
+    // as long as reading it into huge pages (70 ms against 25 ms).
+    const Block data = allocateBlock(size);
+    if (!data)
+        return DecodeResult::failure(QStringLiteral("Not enough memory to read the file."));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(reinterpret_cast<char *>(data.get()) + done, size - done);
+        if (n <= 0)
+            break;
+        done += n;
     }
-    return decodeData(ByteView(mapped, size_t(copy.isEmpty() ? size : copy.size())), extensionOf(path),
-                      request);
+    if (done != size)
+        return DecodeResult::failure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    return finishDecoding([&] { return e->info.decode(ByteView(data.get(), size_t(size)), request); },
+                          request);
 }
 
 EncodeResult encodeData(const QImage &image, const QString &extension, const EncodeOptions &options)

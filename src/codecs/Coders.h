@@ -5,6 +5,8 @@
 // (CodecModules.cpp) and fail with a clear error when it cannot be found.
 #include "CodecRegistry.h"
 
+class QIODevice;
+
 namespace lumora::codecs {
 
 DecodeResult decodeJpeg(ByteView data, const DecodeRequest &request);
@@ -38,8 +40,10 @@ EncodeResult encodeMagick(const QImage &image, const char *coder, const EncodeOp
 // Qt's built-in readers, with the format named explicitly.
 DecodeResult decodeWithQt(ByteView data, const char *format, const DecodeRequest &request);
 // Binary 8-bit PGM and PPM ourselves; every other any-map through Qt's
-// reader for qtFormat.
+// reader for qtFormat. The second reads from the open file of `size` bytes
+// (CodecRegistry's decodeFile), without holding all of it in memory.
 DecodeResult decodePnm(ByteView data, const char *qtFormat, const DecodeRequest &request);
+DecodeResult decodePnmFile(QIODevice &file, qint64 size, const char *qtFormat, const DecodeRequest &request);
 
 // Our own coders, for formats no packaged library writes (or reads).
 DecodeResult decodeIcon(ByteView data, const DecodeRequest &request); // ICO and CUR

@@ -3,11 +3,14 @@
 // by our own code: Qt's reader pulls the raster through QIODevice and
 // converts it pixel by pixel, which made it the slowest step of converting a
 // large PPM. The rarer forms (bitmaps, ASCII, other sample ranges) go to
-// Qt's reader, which handles them all.
+// Qt's reader, which handles them all. Files are read row block by row block
+// (decodePnmFile), as cjpeg reads them, rather than whole.
 #include "Coders.h"
 #include "DecodeGuard.h"
 
+#include <QIODevice>
 #include <cctype>
+#include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <tmmintrin.h>
 #endif
@@ -99,47 +102,120 @@ RowConverter rowConverter()
     return rgbToRgb32;
 }
 
+// Binary with 8-bit samples: the form read here; the header is in h.
+bool isOurs(ByteView data, Header &h, bool *damaged)
+{
+    *damaged = false;
+    if (data.size() < 3 || data[0] != 'P' || (data[1] != '5' && data[1] != '6'))
+        return false;
+    if (!readHeader(data, h)) {
+        *damaged = true;
+        return false;
+    }
+    return h.maxval == 255;
+}
+
+// Checks the header against the limits and the bytes the file holds, and
+// allocates the picture; `r` carries the error otherwise.
+bool prepare(const Header &h, qint64 fileSize, const DecodeRequest &request, DecodeResult &r)
+{
+    const bool grey = h.kind == '5';
+    r.error = checkDimensions(h.width, h.height, 4, request.limits);
+    if (!r.error.isEmpty())
+        return false;
+    // Both sides are checked above, so the product cannot overflow.
+    const qint64 need = h.width * (grey ? 1 : 3) * h.height;
+    const qint64 present = fileSize - qint64(h.raster);
+    if (present < need) {
+        r.error = QStringLiteral("The %1 file is cut short: it holds %2 of %3 picture bytes.")
+                      .arg(grey ? QStringLiteral("PGM") : QStringLiteral("PPM"))
+                      .arg(present)
+                      .arg(need);
+        return false;
+    }
+    // RGB32 is what every colour decoder hands its callers.
+    r.image = allocateImage(h.width, h.height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32,
+                            request.limits, &r.error);
+    r.facts.size = r.image.size();
+    r.facts.bitsPerPixel = grey ? 8 : 24;
+    return !r.image.isNull();
+}
+
+void convertRows(const uchar *source, int firstRow, int count, QImage &image)
+{
+    static const RowConverter convert = rowConverter();
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    const qsizetype rowBytes = qsizetype(image.width()) * (grey ? 1 : 3);
+    for (int y = firstRow; y < firstRow + count; ++y, source += rowBytes) {
+        if (grey)
+            memcpy(image.scanLine(y), source, size_t(rowBytes));
+        else
+            convert(source, reinterpret_cast<QRgb *>(image.scanLine(y)), image.width());
+    }
+}
+
+QString damagedHeader()
+{
+    return QStringLiteral("Not a readable PNM file: its header is damaged.");
+}
+
 } // namespace
 
 DecodeResult decodePnm(ByteView data, const char *qtFormat, const DecodeRequest &request)
 {
-    const bool binary8 = data.size() >= 3 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
     Header h;
-    if (binary8 && !readHeader(data, h))
-        return DecodeResult::failure(QStringLiteral("Not a readable PNM file: its header is damaged."));
-    if (!binary8 || h.maxval != 255)
-        return decodeWithQt(data, qtFormat, request);
-
-    const bool grey = h.kind == '5';
-    const QString kind = grey ? QStringLiteral("PGM") : QStringLiteral("PPM");
+    bool damaged = false;
+    if (!isOurs(data, h, &damaged))
+        return damaged ? DecodeResult::failure(damagedHeader()) : decodeWithQt(data, qtFormat, request);
     DecodeResult r;
-    r.error = checkDimensions(h.width, h.height, 4, request.limits);
-    if (!r.error.isEmpty())
+    if (!prepare(h, qint64(data.size()), request, r))
         return DecodeResult::failure(r.error);
-    // Both sides are checked above, so the product cannot overflow.
-    const qint64 rowBytes = h.width * (grey ? 1 : 3);
-    const qint64 present = qint64(data.size() - h.raster);
-    if (present < rowBytes * h.height)
-        return DecodeResult::failure(
-            QStringLiteral("The %1 file is cut short: it holds %2 of %3 picture bytes.")
-                .arg(kind)
-                .arg(present)
-                .arg(rowBytes * h.height));
-    r.image = allocateImage(h.width, h.height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32,
-                            request.limits, &r.error);
-    if (r.image.isNull())
-        return DecodeResult::failure(r.error);
-    // RGB32 is what every colour decoder hands its callers.
-    static const RowConverter convert = rowConverter();
-    const uchar *source = data.data() + h.raster;
-    for (int y = 0; y < int(h.height); ++y, source += rowBytes) {
-        if (grey)
-            memcpy(r.image.scanLine(y), source, size_t(rowBytes));
-        else
-            convert(source, reinterpret_cast<QRgb *>(r.image.scanLine(y)), int(h.width));
+    convertRows(data.data() + h.raster, 0, r.image.height(), r.image);
+    return r;
+}
+
+DecodeResult decodePnmFile(QIODevice &file, qint64 size, const char *qtFormat, const DecodeRequest &request)
+{
+    const auto readFully = [&file](uchar *to, qint64 bytes) {
+        qint64 done = 0;
+        for (qint64 n = 0; done < bytes; done += n)
+            if ((n = file.read(reinterpret_cast<char *>(to) + done, bytes - done)) <= 0)
+                break;
+        return done;
+    };
+    // Any header tools write fits here; a longer one (pages of comments)
+    // is read the slow way below, as is every form Qt reads for us.
+    uchar start[1024];
+    const qint64 got = readFully(start, qMin<qint64>(size, sizeof start));
+    Header h;
+    bool damaged = false;
+    if (!isOurs(ByteView(start, size_t(got)), h, &damaged)) {
+        const Block whole = allocateBlock(size);
+        if (!whole)
+            return DecodeResult::failure(QStringLiteral("Not enough memory to read the file."));
+        memcpy(whole.get(), start, size_t(got));
+        if (got + readFully(whole.get() + got, size - got) != size)
+            return DecodeResult::failure(QStringLiteral("Cannot read the file: %1").arg(file.errorString()));
+        return decodePnm(ByteView(whole.get(), size_t(size)), qtFormat, request);
     }
-    r.facts.size = r.image.size();
-    r.facts.bitsPerPixel = grey ? 8 : 24;
+    DecodeResult r;
+    if (!prepare(h, size, request, r))
+        return DecodeResult::failure(r.error);
+    // The samples go through a buffer of a few hundred kilobytes that stays
+    // in the cache: holding the whole file first would mean 72 MB of fresh
+    // memory for a 24 MP PPM, which the kernel must clear before handing over.
+    const qint64 rowBytes = h.width * (h.kind == '5' ? 1 : 3);
+    const int rowsPerRead = int(qBound<qint64>(1, (qint64(256) << 10) / rowBytes, qint64(r.image.height())));
+    std::vector<uchar> rows(size_t(rowBytes * rowsPerRead));
+    if (!file.seek(qint64(h.raster)))
+        return DecodeResult::failure(QStringLiteral("Cannot read the file: %1").arg(file.errorString()));
+    for (int y = 0; y < r.image.height(); y += rowsPerRead) {
+        const int count = qMin(rowsPerRead, r.image.height() - y);
+        if (readFully(rows.data(), rowBytes * count) != rowBytes * count)
+            return DecodeResult::failure(
+                QStringLiteral("The file is cut short or cannot be read: %1").arg(file.errorString()));
+        convertRows(rows.data(), y, count, r.image);
+    }
     return r;
 }
 

@@ -1,10 +1,13 @@
 // Our reader of binary 8-bit PGM and PPM files: exact pixels, the header
 // forms tools write, cut-short files refused, and the rarer forms still read
-// through Qt. Files are held in buffers of exactly their size, so that
+// through Qt; in memory and from files on disk, which are read in blocks of
+// rows. Bytes in memory are held in buffers of exactly their size, so that
 // AddressSanitizer sees any read past the end.
 #include "TestPictures.h"
 #include "codecs/CodecRegistry.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -86,6 +89,44 @@ TEST(PnmReader, OtherFormsAreStillRead)
     ASSERT_TRUE(r.ok()) << qPrintable(r.error);
     EXPECT_EQ(r.image.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(r.image.pixel(1, 0), qRgb(0, 0, 255));
+}
+
+QString writeFile(const QTemporaryDir &dir, const char *name, const std::vector<uchar> &bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
+    return path;
+}
+
+TEST(PnmFile, RowBlocksComeBackExactly)
+{
+    // 12000 bytes a row: several blocks of rows, the last one short.
+    const QImage picture = lumora::testing::makeTestPicture(QSize(4000, 50));
+    const QTemporaryDir dir;
+    const QString path = writeFile(dir, "wide.ppm", pnm("P6\n4000 50\n255\n", picture, false));
+    const DecodeResult r = decodeFile(path);
+    ASSERT_TRUE(r.ok()) << qPrintable(r.error);
+    EXPECT_EQ(lumora::testing::compare(picture, r.image).max, 0);
+}
+
+TEST(PnmFile, LongHeaderAndCutShortFiles)
+{
+    const QImage picture = lumora::testing::makeTestPicture(QSize(9, 4));
+    const QTemporaryDir dir;
+    // A header longer than the part read first goes the whole-file way.
+    const QByteArray comment = "# " + QByteArray(2000, 'x') + "\n";
+    const DecodeResult longHeader =
+        decodeFile(writeFile(dir, "comment.ppm", pnm("P6\n" + comment + "9 4\n255\n", picture, false)));
+    ASSERT_TRUE(longHeader.ok()) << qPrintable(longHeader.error);
+    EXPECT_EQ(lumora::testing::compare(picture, longHeader.image).max, 0);
+
+    auto cut = pnm("P5\n9 4\n255\n", picture.convertToFormat(QImage::Format_Grayscale8), true);
+    cut.pop_back();
+    const DecodeResult r = decodeFile(writeFile(dir, "cut.pgm", cut));
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.error.isEmpty());
 }
 
 } // namespace
