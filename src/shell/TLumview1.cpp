@@ -281,8 +281,13 @@ void TLumview1::CreateDialogs()
         OpenFileWindow(file);
         // The new window trims the capture's margins and takes the chosen size
         // when it is next activated; its first activation ran while opening.
+        // Only that window: a capture that did not load must not trim another.
+        QMdiSubWindow *w = MDIClient->currentSubWindow();
+        auto *picture = w ? qobject_cast<TMDIChild1 *>(w->widget()) : nullptr;
+        if (!picture || picture->PicturePath != file)
+            return;
         Globals().AreaCapturePending = true;
-        ChildActivated(MDIClient->currentSubWindow());
+        ChildActivated(w);
     });
     // The help window is not part of the program yet.
     if (auto *help = SetConf1->findChild<QWidget *>(QStringLiteral("HelpBtn")))
