@@ -14,9 +14,13 @@
 #   cmake -S . -B build/viewer-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
 #         -DLUMORA_BUILD_BENCH=ON -DLUMORA_BUILD_TESTS=OFF
 #   cmake --build build/viewer-bench --target viewer_bench codec_bench
-# Usage: bench/viewer/run.sh BUILD_DIR
+# Usage: bench/viewer/run.sh BUILD_DIR [open] [thumbs] [memory]  (all three
+# when none is named)
 set -euo pipefail
 build=${1:?build folder}
+shift
+parts=${*:-open thumbs memory}
+wants() { [[ " $parts " == *" $1 "* ]]; }
 bench=$build/bench/viewer_bench
 photos=${PHOTOS:-1000}
 runs=${RUNS:-7}
@@ -31,19 +35,21 @@ echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The photos are made once and kept; 12 MP photos of this kind take about
 # 4.5 MB each, so fewer are made when the disk cannot hold them all.
-folder=$data/photos-$photos
-have=$(find "$folder" -name '*.jpg' 2>/dev/null | wc -l)
-if [ "$have" -lt "$photos" ]; then
-  free_kb=$(df -Pk "$data" | awk 'NR == 2 { print $4 }')
-  need_kb=$(((photos - have) * 4600 + 1024 * 1024))
-  if [ "$free_kb" -lt "$need_kb" ]; then
-    fits=$(((free_kb - 1024 * 1024) / 4600 + have))
-    echo "only room for $fits of $photos photos; using $fits"
-    photos=$fits
-    folder=$data/photos-$photos
-    mkdir -p "$folder"
+if wants thumbs; then
+  folder=$data/photos-$photos
+  have=$(find "$folder" -name '*.jpg' 2>/dev/null | wc -l)
+  if [ "$have" -lt "$photos" ]; then
+    free_kb=$(df -Pk "$data" | awk 'NR == 2 { print $4 }')
+    need_kb=$(((photos - have) * 4600 + 1024 * 1024))
+    if [ "$free_kb" -lt "$need_kb" ]; then
+      fits=$(((free_kb - 1024 * 1024) / 4600))
+      echo "only room for $fits of $photos photos; using $fits"
+      photos=$fits
+      folder=$data/photos-$photos
+      mkdir -p "$folder"
+    fi
+    "$build/bench/codecs/codec_bench" photos "$photos" 4000x3000 "$folder"
   fi
-  "$build/bench/codecs/codec_bench" photos "$photos" 4000x3000 "$folder"
 fi
 "$build/bench/codecs/codec_bench" photos 1 6000x4000 "$data/big"
 big=$data/big/photo0000.jpg
@@ -73,43 +79,57 @@ hf_median_ms() { # json: median of the only command, in ms
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # --- opening a 24 MP picture ---------------------------------------------------
-for mode in actual fitted; do
-  for i in $(seq "$runs"); do
-    "$bench" open "$big" "$mode" >"$work/open-$mode-$i" 2>>"$work/log"
+if wants open; then
+  for mode in actual fitted; do
+    for i in $(seq "$runs"); do
+      "$bench" open "$big" "$mode" >"$work/open-$mode-$i" 2>>"$work/log"
+    done
   done
-done
-actual=$(value frame_ms "$work"/open-actual-* | median)
-fitted=$(value frame_ms "$work"/open-fitted-* | median)
-hyperfine -N --style none --runs "$runs" --warmup 1 --export-json "$work/djpeg.json" \
-  "djpeg -outfile /dev/null $big" >/dev/null
-djpeg=$(hf_median_ms "$work/djpeg.json")
-echo "viewer open: $fitted ms fitted first frame ($actual ms at 100 %), djpeg $djpeg ms," \
-  "ratio $(ratio "$fitted" "$djpeg") (at 100 %: $(ratio "$actual" "$djpeg")) (target <= 1.50)"
+  actual=$(value frame_ms "$work"/open-actual-* | median)
+  fitted=$(value frame_ms "$work"/open-fitted-* | median)
+  hyperfine -N --style none --runs "$runs" --warmup 1 --export-json "$work/djpeg.json" \
+    "djpeg -outfile /dev/null $big" >/dev/null
+  djpeg=$(hf_median_ms "$work/djpeg.json")
+  echo "viewer open: $fitted ms fitted first frame ($actual ms at 100 %), djpeg $djpeg ms," \
+    "ratio $(ratio "$fitted" "$djpeg") (at 100 %: $(ratio "$actual" "$djpeg")) (target <= 1.50)"
+fi
 
 # --- thumbnail window over the folder --------------------------------------------
-hyperfine --style none --runs "$thumb_runs" --warmup 1 --export-json "$work/vips.json" \
-  --prepare "rm -rf $work/out-v && mkdir $work/out-v" \
-  "vipsthumbnail -s 88 -o $work/out-v/%s.jpg $folder/*.jpg" >/dev/null
-vips=$(hf_median_ms "$work/vips.json")
-for i in $(seq "$thumb_runs"); do
-  "$bench" thumbs "$folder" >"$work/thumbs-$i" 2>>"$work/log"
-done
-first=$(value first_screen_ms "$work"/thumbs-* | median)
-first_paint=$(value first_paint_ms "$work"/thumbs-* | median)
-screenful=$(value screenful "$work"/thumbs-1)
-whole=$(value whole_ms "$work"/thumbs-* | median)
-gap=$(value longest_gap_ms "$work"/thumbs-* | maximum)
-echo "viewer thumbnails first screenful: $first ms for $screenful thumbnails, grid's first frame" \
-  "$first_paint ms (target <= 500 ms)"
-echo "viewer thumbnails whole folder: $whole ms for $photos photos, vipsthumbnail $vips ms," \
-  "ratio $(ratio "$whole" "$vips") (target <= 0.80)"
-echo "viewer thumbnails input answer: longest wait $(awk -v g="$gap" 'BEGIN { printf "%.1f", g - 10 }') ms" \
-  "beyond the 10 ms timer while loading, worst of $thumb_runs runs (target <= 100 ms)"
+if wants thumbs; then
+  vips_ms() { # one vipsthumbnail process over the folder, wall time in ms
+    rm -rf "$work/out-v" && mkdir "$work/out-v"
+    local t0 t1
+    t0=$(date +%s%N)
+    vipsthumbnail -s 88 -o "$work/out-v/%s.jpg" "$folder"/*.jpg
+    t1=$(date +%s%N)
+    echo $(((t1 - t0) / 1000000))
+  }
+  vips_ms >/dev/null # brings the photos into the page cache for both
+  # Taken in turns, so a change of load on the machine hits both alike.
+  for i in $(seq "$thumb_runs"); do
+    vips_ms >>"$work/vips"
+    "$bench" thumbs "$folder" >"$work/thumbs-$i" 2>>"$work/log"
+  done
+  vips=$(median <"$work/vips")
+  first=$(value first_screen_ms "$work"/thumbs-* | median)
+  first_paint=$(value first_paint_ms "$work"/thumbs-* | median)
+  screenful=$(value screenful "$work"/thumbs-1)
+  whole=$(value whole_ms "$work"/thumbs-* | median)
+  gap=$(value longest_gap_ms "$work"/thumbs-* | maximum)
+  echo "viewer thumbnails first screenful: $first ms for $screenful thumbnails, grid's first frame" \
+    "$first_paint ms (target <= 500 ms)"
+  echo "viewer thumbnails whole folder: $whole ms for $photos photos, vipsthumbnail $vips ms," \
+    "ratio $(ratio "$whole" "$vips") (target <= 0.80)"
+  echo "viewer thumbnails input answer: longest wait $(awk -v g="$gap" 'BEGIN { printf "%.1f", g - 10 }') ms" \
+    "beyond the 10 ms timer while loading, worst of $thumb_runs runs (target <= 100 ms)"
+fi
 
 # --- ten open pictures -----------------------------------------------------------
-"$bench" memory "$big" 10 >"$work/memory" 2>>"$work/log"
-hwm=$(value hwm_kb "$work/memory")
-echo "viewer memory: $(value windows "$work/memory") windows of 24 MP, peak resident" \
-  "$((hwm / 1024)) MiB (target < 1536 MiB)"
+if wants memory; then
+  "$bench" memory "$big" 10 >"$work/memory" 2>>"$work/log"
+  hwm=$(value hwm_kb "$work/memory")
+  echo "viewer memory: $(value windows "$work/memory") windows of 24 MP, peak resident" \
+    "$((hwm / 1024)) MiB (target < 1536 MiB)"
+fi
 
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
