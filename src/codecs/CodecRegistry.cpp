@@ -18,7 +18,9 @@ namespace {
 // Portable any-maps: binary 8-bit ones read by our own code, the rest by Qt.
 #define PNM_DECODE(format) +[](ByteView d, const DecodeRequest &r) { return decodePnm(d, format, r); }
 #define PNM_FILE(format)                                                                                     \
-    +[](QIODevice &f, qint64 s, const DecodeRequest &r) { return decodePnmFile(f, s, format, r); }
+    +[](QIODevice &f, qint64 s, const DecodeRequest &r, PixelLayout l) {                                     \
+        return decodePnmFile(f, s, format, r, l);                                                            \
+    }
 #define GM_ENCODE(coder) +[](const QImage &i, const EncodeOptions &o) { return encodeMagick(i, coder, o); }
 
 EncodeResult encodeBmp(const QImage &image, const EncodeOptions &options)
@@ -53,7 +55,8 @@ constexpr const char *noWriter =
 
 // Decodes straight from the open file, for formats whose readers do better
 // than with the whole file in memory.
-using FileDecodeFn = DecodeResult (*)(QIODevice &file, qint64 size, const DecodeRequest &request);
+using FileDecodeFn = DecodeResult (*)(QIODevice &file, qint64 size, const DecodeRequest &request,
+                                      PixelLayout layout);
 
 struct Entry
 {
@@ -237,7 +240,9 @@ DecodeResult decodeData(ByteView data, const QString &extension, const DecodeReq
     return finishDecoding([&] { return f->decode(data, request); }, request);
 }
 
-DecodeResult decodeFile(const QString &path, const DecodeRequest &request)
+namespace {
+
+DecodeResult decodeFileAs(const QString &path, const DecodeRequest &request, PixelLayout layout)
 {
     const QString extension = extensionOf(path);
     const Entry *e = findEntry(extension);
@@ -252,7 +257,7 @@ DecodeResult decodeFile(const QString &path, const DecodeRequest &request)
     if (size == 0)
         return DecodeResult::failure(QStringLiteral("The file is empty."));
     if (e->fromFile)
-        return finishDecoding([&] { return e->fromFile(file, size, request); }, request);
+        return finishDecoding([&] { return e->fromFile(file, size, request, layout); }, request);
     // Read, not mapped: a mapping costs a page-table entry for every 4 KB of
     // the file, and under virtualisation mapping a 72 MB PPM took three times
     // as long as reading it into huge pages (70 ms against 25 ms).
@@ -270,6 +275,13 @@ DecodeResult decodeFile(const QString &path, const DecodeRequest &request)
         return DecodeResult::failure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     return finishDecoding([&] { return e->info.decode(ByteView(data.get(), size_t(size)), request); },
                           request);
+}
+
+} // namespace
+
+DecodeResult decodeFile(const QString &path, const DecodeRequest &request)
+{
+    return decodeFileAs(path, request, PixelLayout::Callers);
 }
 
 EncodeResult encodeData(const QImage &image, const QString &extension, const EncodeOptions &options)
@@ -318,7 +330,8 @@ QString encodeFile(const QImage &image, const QString &path, const EncodeOptions
 
 QString convertFile(const QString &source, const QString &target, const EncodeOptions &options)
 {
-    const DecodeResult r = decodeFile(source);
+    // The picture goes only to the encoder: it may stay as the file stores it.
+    const DecodeResult r = decodeFileAs(source, {}, PixelLayout::AsStored);
     if (!r.ok())
         return r.error;
     return encodeFile(r.image, target, options);

@@ -39,11 +39,21 @@ EncodeResult encodeMagick(const QImage &image, const char *coder, const EncodeOp
 
 // Qt's built-in readers, with the format named explicitly.
 DecodeResult decodeWithQt(ByteView data, const char *format, const DecodeRequest &request);
+// The QImage layout a decoder delivers: what callers are handed (RGB32 for
+// colour), or the one closest to the file where only an encoder will see
+// the picture (convertFile), which spares a pass and memory.
+enum class PixelLayout
+{
+    Callers,
+    AsStored
+};
+
 // Binary 8-bit PGM and PPM ourselves; every other any-map through Qt's
 // reader for qtFormat. The second reads from the open file of `size` bytes
 // (CodecRegistry's decodeFile), without holding all of it in memory.
 DecodeResult decodePnm(ByteView data, const char *qtFormat, const DecodeRequest &request);
-DecodeResult decodePnmFile(QIODevice &file, qint64 size, const char *qtFormat, const DecodeRequest &request);
+DecodeResult decodePnmFile(QIODevice &file, qint64 size, const char *qtFormat, const DecodeRequest &request,
+                           PixelLayout layout);
 
 // Our own coders, for formats no packaged library writes (or reads).
 DecodeResult decodeIcon(ByteView data, const DecodeRequest &request); // ICO and CUR

@@ -117,7 +117,8 @@ bool isOurs(ByteView data, Header &h, bool *damaged)
 
 // Checks the header against the limits and the bytes the file holds, and
 // allocates the picture; `r` carries the error otherwise.
-bool prepare(const Header &h, qint64 fileSize, const DecodeRequest &request, DecodeResult &r)
+bool prepare(const Header &h, qint64 fileSize, const DecodeRequest &request, PixelLayout layout,
+             DecodeResult &r)
 {
     const bool grey = h.kind == '5';
     r.error = checkDimensions(h.width, h.height, 4, request.limits);
@@ -133,9 +134,12 @@ bool prepare(const Header &h, qint64 fileSize, const DecodeRequest &request, Dec
                       .arg(need);
         return false;
     }
-    // RGB32 is what every colour decoder hands its callers.
-    r.image = allocateImage(h.width, h.height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32,
-                            request.limits, &r.error);
+    // RGB32 is what every colour decoder hands its callers; an encoder takes
+    // the samples as they are stored.
+    const QImage::Format colour =
+        layout == PixelLayout::AsStored ? QImage::Format_RGB888 : QImage::Format_RGB32;
+    r.image =
+        allocateImage(h.width, h.height, grey ? QImage::Format_Grayscale8 : colour, request.limits, &r.error);
     r.facts.size = r.image.size();
     r.facts.bitsPerPixel = grey ? 8 : 24;
     return !r.image.isNull();
@@ -144,13 +148,14 @@ bool prepare(const Header &h, qint64 fileSize, const DecodeRequest &request, Dec
 void convertRows(const uchar *source, int firstRow, int count, QImage &image)
 {
     static const RowConverter convert = rowConverter();
-    const bool grey = image.format() == QImage::Format_Grayscale8;
-    const qsizetype rowBytes = qsizetype(image.width()) * (grey ? 1 : 3);
+    const bool widen = image.format() == QImage::Format_RGB32;
+    const qsizetype rowBytes =
+        qsizetype(image.width()) * (image.format() == QImage::Format_Grayscale8 ? 1 : 3);
     for (int y = firstRow; y < firstRow + count; ++y, source += rowBytes) {
-        if (grey)
-            memcpy(image.scanLine(y), source, size_t(rowBytes));
-        else
+        if (widen)
             convert(source, reinterpret_cast<QRgb *>(image.scanLine(y)), image.width());
+        else
+            memcpy(image.scanLine(y), source, size_t(rowBytes));
     }
 }
 
@@ -168,13 +173,14 @@ DecodeResult decodePnm(ByteView data, const char *qtFormat, const DecodeRequest 
     if (!isOurs(data, h, &damaged))
         return damaged ? DecodeResult::failure(damagedHeader()) : decodeWithQt(data, qtFormat, request);
     DecodeResult r;
-    if (!prepare(h, qint64(data.size()), request, r))
+    if (!prepare(h, qint64(data.size()), request, PixelLayout::Callers, r))
         return DecodeResult::failure(r.error);
     convertRows(data.data() + h.raster, 0, r.image.height(), r.image);
     return r;
 }
 
-DecodeResult decodePnmFile(QIODevice &file, qint64 size, const char *qtFormat, const DecodeRequest &request)
+DecodeResult decodePnmFile(QIODevice &file, qint64 size, const char *qtFormat, const DecodeRequest &request,
+                           PixelLayout layout)
 {
     const auto readFully = [&file](uchar *to, qint64 bytes) {
         qint64 done = 0;
@@ -199,21 +205,29 @@ DecodeResult decodePnmFile(QIODevice &file, qint64 size, const char *qtFormat, c
         return decodePnm(ByteView(whole.get(), size_t(size)), qtFormat, request);
     }
     DecodeResult r;
-    if (!prepare(h, size, request, r))
+    if (!prepare(h, size, request, layout, r))
         return DecodeResult::failure(r.error);
-    // The samples go through a buffer of a few hundred kilobytes that stays
-    // in the cache: holding the whole file first would mean 72 MB of fresh
-    // memory for a 24 MP PPM, which the kernel must clear before handing over.
+    const QString shortRead = QStringLiteral("The file is cut short or cannot be read: %1");
     const qint64 rowBytes = h.width * (h.kind == '5' ? 1 : 3);
+    if (!file.seek(qint64(h.raster)))
+        return DecodeResult::failure(shortRead.arg(file.errorString()));
+    // Rows stored as the picture holds them, without padding, are read
+    // straight into it.
+    if (r.image.format() != QImage::Format_RGB32 && r.image.bytesPerLine() == rowBytes) {
+        const qint64 all = rowBytes * r.image.height();
+        if (readFully(r.image.bits(), all) != all)
+            return DecodeResult::failure(shortRead.arg(file.errorString()));
+        return r;
+    }
+    // Otherwise through a buffer of a few hundred kilobytes that stays in
+    // the cache: holding the whole file first would mean 72 MB of fresh
+    // memory for a 24 MP PPM, which the kernel must clear before handing over.
     const int rowsPerRead = int(qBound<qint64>(1, (qint64(256) << 10) / rowBytes, qint64(r.image.height())));
     std::vector<uchar> rows(size_t(rowBytes * rowsPerRead));
-    if (!file.seek(qint64(h.raster)))
-        return DecodeResult::failure(QStringLiteral("Cannot read the file: %1").arg(file.errorString()));
     for (int y = 0; y < r.image.height(); y += rowsPerRead) {
         const int count = qMin(rowsPerRead, r.image.height() - y);
         if (readFully(rows.data(), rowBytes * count) != rowBytes * count)
-            return DecodeResult::failure(
-                QStringLiteral("The file is cut short or cannot be read: %1").arg(file.errorString()));
+            return DecodeResult::failure(shortRead.arg(file.errorString()));
         convertRows(rows.data(), y, count, r.image);
     }
     return r;

@@ -129,4 +129,27 @@ TEST(PnmFile, LongHeaderAndCutShortFiles)
     EXPECT_FALSE(r.error.isEmpty());
 }
 
+// Converting takes the samples as stored (RGB888, read straight into the
+// picture when its rows have no padding) rather than as callers get them.
+TEST(PnmFile, ConversionKeepsEveryPixel)
+{
+    const QTemporaryDir dir;
+    for (const QSize size : {QSize(4000, 50), QSize(61, 5)}) // rows without and with padding
+        for (const bool grey : {false, true}) {
+            SCOPED_TRACE(qPrintable(
+                QStringLiteral("%1x%2%3").arg(size.width()).arg(size.height()).arg(grey ? " grey" : "")));
+            QImage picture = lumora::testing::makeTestPicture(size);
+            if (grey)
+                picture = picture.convertToFormat(QImage::Format_Grayscale8);
+            const QByteArray header = QByteArray(grey ? "P5\n" : "P6\n") + QByteArray::number(size.width()) +
+                                      ' ' + QByteArray::number(size.height()) + "\n255\n";
+            const QString source = writeFile(dir, grey ? "in.pgm" : "in.ppm", pnm(header, picture, grey));
+            const QString target = dir.filePath(QStringLiteral("out.png"));
+            ASSERT_EQ(convertFile(source, target), QString());
+            const DecodeResult r = decodeFile(target);
+            ASSERT_TRUE(r.ok()) << qPrintable(r.error);
+            EXPECT_EQ(lumora::testing::compare(picture, r.image).max, 0);
+        }
+}
+
 } // namespace
