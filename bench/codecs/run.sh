@@ -68,7 +68,11 @@ if [ -x "$fuzzer" ]; then
     # New crashes land beside the seeds so the test run replays them for ever.
     if ! LUMORA_FUZZ_TARGET=$name "$fuzzer" -max_total_time="$seconds" -artifact_prefix="$dir/crash-" \
         "$work" "$dir" > "$work.log" 2>&1; then
-      echo "fuzz $name: FOUND A CRASH (see $work.log, input saved under $dir)"
+      if grep -q "set LUMORA_FUZZ_TARGET" "$work.log"; then
+        echo "fuzz $name: not a target of this fuzz build (older than the corpus: rebuild build/fuzz)"
+      else
+        echo "fuzz $name: FOUND A CRASH (see $work.log, input saved under $dir)"
+      fi
     else
       echo "fuzz $name: $(grep -o 'Done [0-9]* runs' "$work.log" || echo ran) in ${seconds} s"
     fi
