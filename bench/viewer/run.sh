@@ -120,6 +120,8 @@ if wants thumbs; then
     "$first_paint ms (target <= 500 ms)"
   echo "viewer thumbnails whole folder: $whole ms for $photos photos, vipsthumbnail $vips ms," \
     "ratio $(ratio "$whole" "$vips") (target <= 0.80)"
+  echo "  each run: lumora $(value whole_ms "$work"/thumbs-* | tr '\n' ' ')ms;" \
+    "vipsthumbnail $(tr '\n' ' ' <"$work/vips")ms"
   echo "viewer thumbnails input answer: longest wait $(awk -v g="$gap" 'BEGIN { printf "%.1f", g - 10 }') ms" \
     "beyond the 10 ms timer while loading, worst of $thumb_runs runs (target <= 100 ms)"
 fi
