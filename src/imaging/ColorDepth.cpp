@@ -221,8 +221,12 @@ QImage convertDepth(const QImage &image, const DepthParams &params)
         else
             out = mapToPalette(rgb, medianCut(rgb, colours), params.dither);
     }
-    out.setDotsPerMeterX(image.dotsPerMeterX());
-    out.setDotsPerMeterY(image.dotsPerMeterY());
+    // Setting a resolution detaches a shared picture (a whole copy), so only
+    // when it differs.
+    if (out.dotsPerMeterX() != image.dotsPerMeterX())
+        out.setDotsPerMeterX(image.dotsPerMeterX());
+    if (out.dotsPerMeterY() != image.dotsPerMeterY())
+        out.setDotsPerMeterY(image.dotsPerMeterY());
     return out;
 }
 
