@@ -179,7 +179,7 @@ int thumbsCommand(const QString &folder)
     auto *w = new TMDIChild5;
     ThumbnailGrid *grid = w->ImageEnMView1;
     int screenful = 0;
-    double firstPaintMs = -1, firstScreenMs = -1, wholeMs = -1;
+    double firstPaintMs = -1, firstThumbMs = -1, firstScreenMs = -1, wholeMs = -1;
     QEventLoop loop;
     // The grid's first frame, pictures or not: when it comes late, the UI
     // thread was kept from painting at all.
@@ -212,6 +212,8 @@ int thumbsCommand(const QString &folder)
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         longestGapNs = qMax(longestGapNs, sinceTick.nsecsElapsed());
         sinceTick.restart();
+        if (firstThumbMs < 0 && grid->count() > 0 && !grid->item(0).image.isNull())
+            firstThumbMs = msSince(clock);
         if (!g.ThumbsLoading) {
             wholeMs = msSince(clock);
             ticker.stop();
@@ -229,9 +231,10 @@ int thumbsCommand(const QString &folder)
     int made = 0;
     for (int i = 0; i < grid->count(); ++i)
         made += grid->item(i).image.isNull() ? 0 : 1;
-    std::printf("first_paint_ms %.1f\nfirst_screen_ms %.1f\nscreenful %d\nwhole_ms %.1f\nthumbnails %d\n"
+    std::printf("first_paint_ms %.1f\nfirst_thumb_ms %.1f\nfirst_screen_ms %.1f\nscreenful %d\nwhole_ms "
+                "%.1f\nthumbnails %d\n"
                 "files %d\nlongest_gap_ms %.1f\nthumb_size %dx%d\n",
-                firstPaintMs, firstScreenMs, screenful, wholeMs, made, grid->count(),
+                firstPaintMs, firstThumbMs, firstScreenMs, screenful, wholeMs, made, grid->count(),
                 double(longestGapNs) / 1e6, grid->thumbnailSize().width(), grid->thumbnailSize().height());
     delete w;
     return made == grid->count() ? 0 : 1;

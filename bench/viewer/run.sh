@@ -113,11 +113,12 @@ if wants thumbs; then
   vips=$(median <"$work/vips")
   first=$(value first_screen_ms "$work"/thumbs-* | median)
   first_paint=$(value first_paint_ms "$work"/thumbs-* | median)
+  first_thumb=$(value first_thumb_ms "$work"/thumbs-* | median)
   screenful=$(value screenful "$work"/thumbs-1)
   whole=$(value whole_ms "$work"/thumbs-* | median)
   gap=$(value longest_gap_ms "$work"/thumbs-* | maximum)
   echo "viewer thumbnails first screenful: $first ms for $screenful thumbnails, grid's first frame" \
-    "$first_paint ms (target <= 500 ms)"
+    "$first_paint ms, first thumbnail in $first_thumb ms (target <= 500 ms)"
   echo "viewer thumbnails whole folder: $whole ms for $photos photos, vipsthumbnail $vips ms," \
     "ratio $(ratio "$whole" "$vips") (target <= 0.80)"
   echo "  each run: lumora $(value whole_ms "$work"/thumbs-* | tr '\n' ' ')ms;" \
