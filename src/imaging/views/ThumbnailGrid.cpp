@@ -84,7 +84,7 @@ void ThumbnailGrid::loadThumbnails(const QStringList &fileNames)
         addItem(f, QFileInfo(f).fileName());
     codecs::ThumbnailRequest request;
     request.box = m_thumbSize;
-    m_watcher.setFuture(codecs::makeThumbnails(fileNames, request));
+    m_watcher.setFuture(codecs::makeThumbnails(fileNames, request, &m_pool));
 }
 
 QList<int> ThumbnailGrid::selectedIndexes() const

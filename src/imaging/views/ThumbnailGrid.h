@@ -9,6 +9,7 @@
 // pool and hands each picture back through a queued signal.
 #include <QAbstractScrollArea>
 #include <QFutureWatcher>
+#include <QThreadPool>
 
 #include "codecs/Thumbnailer.h"
 
@@ -82,6 +83,10 @@ private:
     Colours m_colours;
     int m_current = -1;
     int m_firstLoading = 0; // index of the first entry of the running load
+    // Thumbnails are made on a pool of the grid's own: Qt's painting splits
+    // large fills into tasks on the global pool and waits for them, so a
+    // folder load there would freeze every repaint until the last file.
+    QThreadPool m_pool;
     QFutureWatcher<codecs::Thumbnail> m_watcher;
 };
 
