@@ -2,17 +2,23 @@
 
 #include <libexif/exif-data.h>
 
+#include <cstring>
 #include <memory>
 
 namespace lumora::codecs {
 
-int exifOrientation(ByteView exifBlock)
+namespace {
+
+using ExifPtr = std::unique_ptr<ExifData, void (*)(ExifData *)>;
+
+ExifPtr loadExif(ByteView exifBlock)
 {
+    ExifPtr exif(nullptr, exif_data_unref);
     if (exifBlock.size() < 8 || exifBlock.size() > 0xFFFFFF)
-        return 1;
-    std::unique_ptr<ExifData, void (*)(ExifData *)> exif(exif_data_new(), exif_data_unref);
+        return exif;
+    exif.reset(exif_data_new());
     if (!exif)
-        return 1;
+        return exif;
     // Only the orientation is wanted: skip maker notes, the largest and most
     // fragile part of real camera EXIF.
     exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
@@ -28,11 +34,63 @@ int exifOrientation(ByteView exifBlock)
             ByteView(reinterpret_cast<const uchar *>(withHeader.constData()), size_t(withHeader.size()));
     }
     exif_data_load_data(exif.get(), exifBlock.data(), static_cast<unsigned>(exifBlock.size()));
+    return exif;
+}
+
+} // namespace
+
+int exifOrientation(ByteView exifBlock)
+{
+    const ExifPtr exif = loadExif(exifBlock);
+    if (!exif)
+        return 1;
     ExifEntry *entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
     if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->size < 2)
         return 1;
     const int value = exif_get_short(entry->data, exif_data_get_byte_order(exif.get()));
     return value >= 1 && value <= 8 ? value : 1;
+}
+
+QByteArray exifThumbnail(ByteView exifBlock)
+{
+    const ExifPtr exif = loadExif(exifBlock);
+    if (!exif || !exif->data || exif->size < 4 || exif->data[0] != 0xFF || exif->data[1] != 0xD8)
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(exif->data), qsizetype(exif->size));
+}
+
+JpegHeader scanJpegHeader(ByteView file)
+{
+    JpegHeader h;
+    if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8)
+        return h;
+    size_t pos = 2;
+    while (pos + 4 <= file.size()) {
+        if (file[pos] != 0xFF) // not a marker where one belongs: stop looking
+            return h;
+        const uchar marker = file[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) // picture data or the end follow
+            return h;
+        const size_t length = size_t(file[pos + 2]) << 8 | file[pos + 3];
+        if (length < 2 || pos + 2 + length > file.size())
+            return h;
+        const ByteView payload = file.subspan(pos + 4, length - 2);
+        if (marker == 0xE1 && h.exif.empty() && payload.size() > 6 &&
+            std::memcmp(payload.data(), "Exif\0\0", 6) == 0)
+            h.exif = payload;
+        // Start-of-frame markers C0..CF, except C4 (tables), C8 and CC.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
+            payload.size() >= 5) {
+            h.size = QSize(payload[3] << 8 | payload[4], payload[1] << 8 | payload[2]);
+            return h;
+        }
+        pos += 2 + length;
+    }
+    return h;
 }
 
 } // namespace lumora::codecs

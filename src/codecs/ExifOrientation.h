@@ -8,4 +8,17 @@ namespace lumora::codecs {
 // it. 1 when the block is missing, damaged or says nothing.
 int exifOrientation(ByteView exifBlock);
 
+// The small JPEG picture cameras store in their EXIF block for quick
+// previews; empty when there is none.
+QByteArray exifThumbnail(ByteView exifBlock);
+
+// The EXIF block (APP1 payload) and the stored size of a JPEG file, read from
+// its markers without decoding anything. An empty view or size when missing.
+struct JpegHeader
+{
+    ByteView exif;
+    QSize size;
+};
+JpegHeader scanJpegHeader(ByteView file);
+
 } // namespace lumora::codecs

@@ -1,6 +1,10 @@
 // EXIF orientation: a JPEG stored sideways or mirrored comes out upright.
 #include "TestPictures.h"
 #include "codecs/CodecRegistry.h"
+#include "codecs/Thumbnailer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -84,5 +88,95 @@ INSTANTIATE_TEST_SUITE_P(
                       OrientationCase{6, TopRight, BottomRight}, OrientationCase{7, BottomRight, TopRight},
                       OrientationCase{8, BottomLeft, TopLeft}),
     [](const auto &p) { return std::to_string(p.param.orientation); });
+
+} // namespace
+
+namespace {
+
+QByteArray solidJpeg(QSize size, QColor colour)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    return encodeData(img, QStringLiteral(".JPG")).data;
+}
+
+void put16(QByteArray &b, int v)
+{
+    b += char(v & 0xFF);
+    b += char(v >> 8);
+}
+
+void put32(QByteArray &b, int v)
+{
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+// A photo with a camera preview in its EXIF block (IFD1), as cameras write it.
+QByteArray withPreview(const QByteArray &jpeg, const QByteArray &preview, int orientation)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    put16(tiff, 1); // IFD0: orientation
+    tiff += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8);
+    put16(tiff, orientation);
+    put16(tiff, 0);
+    put32(tiff, 26); // next IFD
+    put16(tiff, 2);  // IFD1: where the preview is and how long
+    tiff += QByteArray("\x01\x02\x04\x00\x01\x00\x00\x00", 8);
+    put32(tiff, 56);
+    tiff += QByteArray("\x02\x02\x04\x00\x01\x00\x00\x00", 8);
+    put32(tiff, int(preview.size()));
+    put32(tiff, 0);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff + preview;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((payload.size() + 2) >> 8);
+    segment += char((payload.size() + 2) & 0xFF);
+    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
+struct PreviewCase
+{
+    const char *name;
+    QSize previewSize;
+    QSize box;
+    int orientation;
+    bool previewUsed;
+    QSize thumbSize;
+};
+
+void PrintTo(const PreviewCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CameraPreview : public ::testing::TestWithParam<PreviewCase>
+{
+};
+
+TEST_P(CameraPreview, IsUsedWhenLargeEnoughAndTheSameFrame)
+{
+    const PreviewCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        withPreview(solidJpeg(QSize(320, 240), Qt::red), solidJpeg(c.previewSize, Qt::blue), c.orientation));
+    f.close();
+    ThumbnailRequest request;
+    request.box = c.box;
+    const Thumbnail t = makeThumbnail(path, request);
+    ASSERT_TRUE(t.ok()) << t.error.toStdString();
+    EXPECT_EQ(t.image.size(), c.thumbSize);
+    const QRgb centre = t.image.pixel(t.image.width() / 2, t.image.height() / 2);
+    EXPECT_TRUE(near(centre, c.previewUsed ? qRgb(0, 0, 255) : qRgb(255, 0, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CameraPreview,
+    ::testing::Values(PreviewCase{"fits", {160, 120}, {88, 88}, 1, true, {88, 66}},
+                      PreviewCase{"too small for the box", {160, 120}, {200, 200}, 1, false, {200, 150}},
+                      PreviewCase{"other frame", {160, 160}, {88, 88}, 1, false, {88, 66}},
+                      PreviewCase{"turned", {160, 120}, {88, 88}, 6, true, {66, 88}}));
 
 } // namespace
