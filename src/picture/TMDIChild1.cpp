@@ -256,9 +256,14 @@ void TMDIChild1::showEvent(QShowEvent *e)
             Modified = true;
             g.PictureFromCapture = false;
             Image1->show();
-        } else if (!OpenImage1(file)) {
-            closeSoon();
-            return;
+        } else {
+            m_inShow = true;
+            const bool loaded = OpenImage1(file);
+            m_inShow = false;
+            if (!loaded) {
+                failAndClose(m_loadError);
+                return;
+            }
         }
     }
     const bool toolbars = g.ShowImageToolbar;
@@ -269,10 +274,17 @@ void TMDIChild1::showEvent(QShowEvent *e)
     g.TipsMode = 80;
 }
 
-void TMDIChild1::closeSoon()
+void TMDIChild1::failAndClose(const QString &text)
 {
-    // Nothing of a window that could not load its picture remains.
-    QTimer::singleShot(0, this, [this] {
+    // Later, not inside the show that is still going on: the box waits in an
+    // event loop in which the program may be told to end, and nothing of a
+    // window that could not load its picture remains.
+    QTimer::singleShot(0, this, [this, text] {
+        const QPointer<TMDIChild1> self(this);
+        if (!text.isNull())
+            Msg::error(this, text);
+        if (!self)
+            return;
         if (QWidget *frame = parentWidget())
             frame->close();
         else
@@ -287,8 +299,7 @@ void TMDIChild1::download(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         Globals().FromInternet = false;
-        Msg::error(this, QStringLiteral("Only http and https addresses can be loaded: ") + url.toString());
-        closeSoon();
+        failAndClose(QStringLiteral("Only http and https addresses can be loaded: ") + url.toString());
         return;
     }
     if (!m_network)
@@ -320,8 +331,7 @@ void TMDIChild1::download(const QUrl &url)
         }
         if (!error.isEmpty()) {
             Globals().FromInternet = false;
-            Msg::error(this, error);
-            closeSoon();
+            failAndClose(error);
             return;
         }
         Image1->setImage(result.image);
@@ -380,6 +390,7 @@ void TMDIChild1::resizeEvent(QResizeEvent *e)
 bool TMDIChild1::OpenImage1(const QString &path)
 {
     PictureName = QFileInfo(path).fileName();
+    m_loadError = QString(); // null: no box, as for a name without extension
     if (TFileCatalog::UpperExtension(path).trimmed().isEmpty())
         return false;
     lumora::codecs::DecodeResult result;
@@ -389,8 +400,10 @@ bool TMDIChild1::OpenImage1(const QString &path)
     }
     if (!result.ok()) {
         Image1->hide();
-        Msg::error(this,
-                   result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error);
+        m_loadError =
+            result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error;
+        if (!m_inShow)
+            Msg::error(this, m_loadError);
         return false;
     }
     Image1->setImage(result.image);

@@ -142,7 +142,9 @@ private:
     void buildCommands();
     void bindCommands();
     void InitColors();
-    void closeSoon();
+    // Shows the "Error! " box (unless text is null) and closes the window,
+    // once the event loop is back.
+    void failAndClose(const QString &text);
     // Fetches a picture shown from the internet; the window closes on failure.
     void download(const QUrl &url);
     void InitVariables();
@@ -162,4 +164,6 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_inShow = false; // the first show is loading the picture
+    QString m_loadError;
 };

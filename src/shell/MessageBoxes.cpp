@@ -3,6 +3,7 @@
 #include "Globals.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 namespace Msg {
 
@@ -16,10 +17,18 @@ QString captionOr(const QString &caption)
 int run(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
 {
-    QMessageBox box(icon, captionOr(caption), text, buttons, parent);
-    box.setDefaultButton(def);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    return box.exec();
+    // On the heap: the window a box belongs to can be destroyed while the box
+    // waits (the program told to end, a window closing itself), and takes its
+    // children with it. The guard sees that; the answer is then No / nothing.
+    QPointer<QMessageBox> box = new QMessageBox(icon, captionOr(caption), text, buttons, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->setDefaultButton(def);
+    box->setObjectName(QStringLiteral("MessageBox"));
+    const int answer = box->exec();
+    if (!box)
+        return QMessageBox::No;
+    delete box.data();
+    return answer;
 }
 
 } // namespace

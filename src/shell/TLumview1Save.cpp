@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 void TLumview1::SaveActiveFile(QWidget *child)
 {
@@ -29,7 +30,8 @@ void TLumview1::SaveActiveFile(QWidget *child)
     if (ext.isEmpty())
         return;
     Catalog.ClassifyExtension(ext);
-    auto *picture = qobject_cast<TMDIChild1 *>(child);
+    // The window may be closed while a dialog below waits.
+    const QPointer<TMDIChild1> picture = qobject_cast<TMDIChild1 *>(child);
 
     if (!Catalog.IsPicture || !picture) {
         // Anything but a picture is saved as a copy of the file itself.
@@ -65,6 +67,8 @@ void TLumview1::SaveActiveFile(QWidget *child)
         !Msg::askYesNo(this, QStringLiteral("Do You want to Replace File - ") + target + QStringLiteral("?")))
         return;
     target = SaveFormats::withExtension(target, format);
+    if (!picture)
+        return;
 
     const QImage merged = picture->MergedPicture();
     picture->Image1->setLayers({});
@@ -75,5 +79,6 @@ void TLumview1::SaveActiveFile(QWidget *child)
         Msg::error(this, error);
         return;
     }
-    picture->Modified = false;
+    if (picture)
+        picture->Modified = false;
 }

@@ -270,8 +270,25 @@ TEST_F(PictureWindow, AFileThatCannotBeReadGivesTheErrorBox)
     bad.close();
     auto box = pressInNextMessageBox("OK");
     open(path("broken.jpg"));
-    EXPECT_EQ(box->seenTitle, "Error! ");
     EXPECT_FALSE(win->Image1->isVisibleTo(win));
+    // The box comes once the window's show is over, then the window goes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->answered; }, 5000));
+    EXPECT_EQ(box->seenTitle, "Error! ");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !win->isVisible(); }, 5000));
+}
+
+TEST_F(PictureWindow, WindowDestroyedWhileItsErrorBoxWaitsLeavesNothingBehind)
+{
+    // As when the program is told to end while the box is up.
+    writeFile("broken.png", {"not a picture"});
+    auto box = answerNextModal([this](QWidget *) {
+        delete win;
+        win = nullptr;
+    });
+    open(path("broken.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->answered; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(win, nullptr);
 }
 
 } // namespace

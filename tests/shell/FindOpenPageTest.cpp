@@ -55,15 +55,26 @@ protected:
         const QModelIndex root = m->index(list()->folder());
         for (int waited = 0; (m->canFetchMore(root) || m->rowCount(root) == 0) && waited < 5000; waited += 20)
             QTest::qWait(20);
-        QTest::qWait(50);
-        QStringList names;
-        for (int r = 0; r < m->rowCount(root); ++r) {
-            const QModelIndex i = m->index(r, 0, root);
-            // Files hidden by the name filters stay in the model, disabled.
-            if (m->flags(i) & Qt::ItemIsEnabled)
-                names << i.data().toString();
+        // A new filter reaches the model a moment later, more so on a busy
+        // machine: read until the list has stayed the same for a while.
+        const auto read = [&] {
+            QStringList names;
+            for (int r = 0; r < m->rowCount(root); ++r) {
+                const QModelIndex i = m->index(r, 0, root);
+                // Files hidden by the name filters stay in the model, disabled.
+                if (m->flags(i) & Qt::ItemIsEnabled)
+                    names << i.data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        QStringList names = read();
+        for (int same = 0, waited = 0; same < 4 && waited < 3000; waited += 50) {
+            QTest::qWait(50);
+            const QStringList now = read();
+            same = now == names ? same + 1 : 0;
+            names = now;
         }
-        names.sort();
         return names;
     }
     std::unique_ptr<TLumview1> win;

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -75,10 +76,10 @@ TEST_P(OpenerCases, RecordsAndHandsOnByKind)
         error = pressInNextMessageBox("OK");
     win->OpenFileWindow(QString::fromLatin1(c.path));
     if (c.loadError) {
+        // The box comes once the window's show is over; then it closes itself.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return error->answered; }, 5000));
         EXPECT_EQ(error->seenTitle, "Error! ");
-        QCoreApplication::processEvents(); // the window closes itself
-        QCoreApplication::processEvents();
-        EXPECT_EQ(win->MDIClient->subWindowList().size(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return win->MDIClient->subWindowList().isEmpty(); }, 5000));
     }
     if (!c.loadError) {
         EXPECT_EQ(win->TCMBWIN->count(), c.recorded ? 1 : 0);
