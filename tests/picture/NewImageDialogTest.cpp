@@ -1,5 +1,5 @@
+#include "DialogFixture.h"
 #include "ModalAnswer.h"
-#include "ScratchHome.h"
 #include "picture/TNewImage1.h"
 #include "shell/Globals.h"
 
@@ -17,26 +17,9 @@
 
 namespace {
 
-class NewImageDialog : public ScratchHome
+class NewImageDialog : public DialogFixture<TNewImage1>
 {
 protected:
-    void SetUp() override
-    {
-        ScratchHome::SetUp();
-        dlg = std::make_unique<TNewImage1>();
-        dlg->show();
-    }
-    void TearDown() override
-    {
-        dlg.reset();
-        ScratchHome::TearDown();
-    }
-    template <class T> T *child(const char *name)
-    {
-        T *w = dlg->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void setText(const char *edit, const char *text)
     {
         QLineEdit *e = child<QLineEdit>(edit);
@@ -46,8 +29,6 @@ protected:
     }
     void click(const char *button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     bool firstStage() { return dlg->windowTitle() == "Create New Image"; }
-
-    std::unique_ptr<TNewImage1> dlg;
 };
 
 struct Refusal

@@ -1,4 +1,4 @@
-#include "ScratchHome.h"
+#include "DialogFixture.h"
 #include "picture/TReSize1.h"
 #include "shell/Globals.h"
 
@@ -9,29 +9,15 @@
 
 namespace {
 
-class ResizeDialog : public ScratchHome
+class ResizeDialog : public DialogFixture<TReSize1>
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        ScratchHome::SetUp();
         Globals().PictureWidth = 1000;
         Globals().PictureHeight = 500;
         Globals().SelHeight = 120;
         Globals().SelWidth = 200;
-        dlg = std::make_unique<TReSize1>();
-        dlg->show();
-    }
-    void TearDown() override
-    {
-        dlg.reset();
-        ScratchHome::TearDown();
-    }
-    template <class T> T *child(const char *name)
-    {
-        T *w = dlg->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
     }
     // Types over the whole field, one key at a time as a user would.
     void type(const char *spin, const char *digits)
@@ -40,8 +26,6 @@ protected:
         s->selectAll();
         QTest::keyClicks(s, QString::fromLatin1(digits));
     }
-
-    std::unique_ptr<TReSize1> dlg;
 };
 
 TEST_F(ResizeDialog, StartsFromTheSelectionSize)

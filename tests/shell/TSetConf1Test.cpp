@@ -1,6 +1,6 @@
 #include "shell/TSetConf1.h"
+#include "DialogFixture.h"
 #include "ModalAnswer.h"
-#include "ScratchHome.h"
 #include "shell/ColorBox.h"
 #include "shell/Globals.h"
 
@@ -15,29 +15,10 @@
 
 namespace {
 
-class SetConf : public ScratchHome
+class SetConf : public DialogFixture<TSetConf1>
 {
 protected:
-    void SetUp() override
-    {
-        ScratchHome::SetUp();
-        dlg = std::make_unique<TSetConf1>();
-        dlg->show();
-    }
-    void TearDown() override
-    {
-        dlg.reset();
-        ScratchHome::TearDown();
-    }
-    template <class T> T *child(const char *name)
-    {
-        T *w = dlg->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void clickOK() { QTest::mouseClick(child<QPushButton>("OKBtn1"), Qt::LeftButton); }
-
-    std::unique_ptr<TSetConf1> dlg;
 };
 
 struct Bounds
