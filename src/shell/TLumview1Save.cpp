@@ -62,11 +62,13 @@ void TLumview1::SaveActiveFile(QWidget *child)
     if (SaveDialog2.exec() != QDialog::Accepted || SaveDialog2.selectedFiles().isEmpty())
         return;
     const int format = int(filters.indexOf(SaveDialog2.selectedNameFilter()));
-    QString target = SaveDialog2.selectedFiles().first();
+    // The name as it will be written, the filter's extension added, is the
+    // one that may already exist: "holiday" with the JPEG filter replaces
+    // holiday.jpg.
+    const QString target = SaveFormats::withExtension(SaveDialog2.selectedFiles().first(), format);
     if (QFileInfo::exists(target) &&
         !Msg::askYesNo(this, QStringLiteral("Do You want to Replace File - ") + target + QStringLiteral("?")))
         return;
-    target = SaveFormats::withExtension(target, format);
     if (!picture)
         return;
 

@@ -1,4 +1,5 @@
 #include "ModalAnswer.h"
+#include "PictureWindows.h"
 #include "ScratchHome.h"
 #include "imaging/views/PictureView.h"
 #include "picture/TMDIChild1.h"
@@ -30,6 +31,7 @@ protected:
         ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
         child = qobject_cast<TMDIChild1 *>(win->MDIClient->subWindowList().first()->widget());
         ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(waitForPicture(child));
         child->Modified = true;
     }
     void TearDown() override
@@ -76,28 +78,34 @@ TEST_F(SavePicture, ChosenFormatAndMissingExtensionComeFromTheFilter)
 
 TEST_F(SavePicture, ReplacingAsksFirstAndNoKeepsTheFile)
 {
-    QFile existing(path("old.png"));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("keep me");
-    existing.close();
+    // The name typed with or without the extension the chosen filter adds:
+    // either way the file that would be replaced is old.png.
+    for (const QString &typed : {path("old.png"), path("old")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QFile existing(path("old.png"));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+        existing.close();
+        child->Modified = true;
 
-    std::shared_ptr<ModalAnswer> question;
-    answerSave("Portable Network Graphics", path("old.png"),
-               [&] { question = pressInNextMessageBox("&No"); });
-    win->SaveActiveFile();
-    ASSERT_TRUE(question);
-    EXPECT_EQ(question->seenText, "Do You want to Replace File - " + path("old.png") + "?");
-    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(existing.readAll(), "keep me");
-    existing.close();
-    EXPECT_TRUE(child->Modified);
+        std::shared_ptr<ModalAnswer> question;
+        answerSave("Portable Network Graphics", typed, [&] { question = pressInNextMessageBox("&No"); });
+        win->SaveActiveFile();
+        ASSERT_TRUE(question);
+        EXPECT_TRUE(question->answered);
+        EXPECT_EQ(question->seenText, "Do You want to Replace File - " + path("old.png") + "?");
+        ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+        EXPECT_EQ(existing.readAll(), "keep me");
+        existing.close();
+        EXPECT_TRUE(child->Modified);
 
-    answerSave("Portable Network Graphics", path("old.png"),
-               [&] { question = pressInNextMessageBox("&Yes"); });
-    win->SaveActiveFile();
-    QImage back(path("old.png"));
-    EXPECT_EQ(back.size(), QSize(16, 8));
-    EXPECT_FALSE(child->Modified);
+        answerSave("Portable Network Graphics", typed, [&] { question = pressInNextMessageBox("&Yes"); });
+        win->SaveActiveFile();
+        EXPECT_TRUE(question->answered);
+        QImage back(path("old.png"));
+        EXPECT_EQ(back.size(), QSize(16, 8));
+        EXPECT_FALSE(child->Modified);
+    }
 }
 
 TEST_F(SavePicture, ClosingAChangedPictureOffersTheSave)
