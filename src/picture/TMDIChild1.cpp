@@ -10,6 +10,7 @@
 #include "imaging/Geometry.h"
 #include "imaging/views/PictureView.h"
 #include "shell/AppPaths.h"
+#include "shell/ChildPlacement.h"
 #include "shell/FileCatalog.h"
 #include "shell/Globals.h"
 #include "shell/MessageBoxes.h"
@@ -20,17 +21,21 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 using lumora::imaging::PictureView;
 using lumora::imaging::Selection;
@@ -46,6 +51,25 @@ struct BusyCursor
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
+// Pictures are decoded on a pool of their own: Qt's raster painting splits
+// large fills into tasks on the global pool and waits for them, so decodes
+// queued there would hold back every repaint of the program.
+QThreadPool &pictureLoadPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+// Room around a picture shown at actual size: the view's frame, and the
+// smallest view that still shows the toolbars' buttons in a useful window.
+constexpr int kMinimumViewWidth = 320;
+constexpr int kMinimumViewHeight = 200;
+
 const char *const kSelectEntries[] = {"SelectAreaRectangle1", "SelectCircularArea1",
                                       "SelectRoundedRectangleArea1", "SelectFreeHandArea1"};
 
@@ -59,7 +83,8 @@ TMDIChild1::TMDIChild1(QWidget *parent) : QWidget(parent)
 
     Image1 = new PictureView(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->hide();
+    // The view keeps its room below the toolbars from the start, its
+    // background showing while the picture loads.
     Image2 = new PictureView(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->hide();
@@ -246,24 +271,30 @@ void TMDIChild1::showEvent(QShowEvent *e)
     const QString file = g.CurrentFile;
     if (!file.isEmpty()) {
         if (g.FromInternet) {
-            Image1->hide();
             PictureName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
-            ImgLabel1->show();
-            ImgLabel1->raise();
+            showLoadingLabel(ImgLabel1->text());
             download(QUrl(file));
         } else if (g.PictureFromCapture) {
             PictureName = QFileInfo(file).fileName();
             Modified = true;
             g.PictureFromCapture = false;
             Image1->show();
+        } else if (TFileCatalog::UpperExtension(file).trimmed().isEmpty()) {
+            PictureName = QFileInfo(file).fileName();
+            failAndClose(QString()); // nothing to read, and nothing to say
+            return;
         } else {
-            m_inShow = true;
-            const bool loaded = OpenImage1(file);
-            m_inShow = false;
-            if (!loaded) {
-                failAndClose(m_loadError);
-                return;
-            }
+            // Decoded on a worker: the window is on the screen at once with
+            // its label, answers input, and can be closed before the picture
+            // is in (the decode's result is then dropped).
+            PictureName = QFileInfo(file).fileName();
+            showLoadingLabel(QStringLiteral("Loading\u2026"));
+            loadInBackground([file] { return lumora::codecs::decodeFile(file); },
+                             [this, file](const lumora::codecs::DecodeResult &result) {
+                                 const QString error = takePicture(file, result);
+                                 if (!error.isEmpty())
+                                     failAndClose(error);
+                             });
         }
     }
     const bool toolbars = g.ShowImageToolbar;
@@ -316,32 +347,92 @@ void TMDIChild1::download(const QUrl &url)
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
-        const QByteArray data = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-        QString error = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString();
-        lumora::codecs::DecodeResult result;
-        if (error.isEmpty()) {
-            const QString ext = lumora::codecs::extensionOf(reply->url().path());
-            result = lumora::codecs::decodeData(
-                lumora::codecs::ByteView(reinterpret_cast<const uchar *>(data.constData()),
-                                         size_t(data.size())),
-                ext);
-            if (!result.ok())
-                error =
-                    result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error;
-        }
-        if (!error.isEmpty()) {
+        if (reply->error() != QNetworkReply::NoError) {
             Globals().FromInternet = false;
-            failAndClose(error);
+            failAndClose(reply->errorString());
             return;
         }
-        Image1->setImage(result.image);
-        m_snapshots.reset();
-        PushUndoSnapshot();
-        Modified = false;
-        Image1->viewport()->installEventFilter(this);
-        Image1->show();
-        ImgLabel1->hide();
+        const QByteArray data = reply->readAll();
+        const QString ext = lumora::codecs::extensionOf(reply->url().path());
+        loadInBackground(
+            [data, ext] {
+                return lumora::codecs::decodeData(
+                    lumora::codecs::ByteView(reinterpret_cast<const uchar *>(data.constData()),
+                                             size_t(data.size())),
+                    ext);
+            },
+            [this](const lumora::codecs::DecodeResult &result) {
+                if (!result.ok()) {
+                    Globals().FromInternet = false;
+                    failAndClose(result.error.isEmpty() ? QStringLiteral("The picture could not be read.")
+                                                        : result.error);
+                    return;
+                }
+                Image1->setImage(result.image);
+                m_snapshots.reset();
+                PushUndoSnapshot();
+                Modified = false;
+                Image1->viewport()->installEventFilter(this);
+                Image1->show();
+                ImgLabel1->hide();
+                fitFrameToPicture();
+            });
     });
+}
+
+void TMDIChild1::loadInBackground(std::function<lumora::codecs::DecodeResult()> decode,
+                                  std::function<void(const lumora::codecs::DecodeResult &)> done)
+{
+    m_loading = true;
+    setCursor(Qt::BusyCursor);
+    // The watcher belongs to this window: closing the window while the
+    // decode runs deletes it, and its result goes nowhere.
+    auto *watcher = new QFutureWatcher<lumora::codecs::DecodeResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done = std::move(done)] {
+        const lumora::codecs::DecodeResult result = watcher->result();
+        watcher->deleteLater();
+        m_loading = false;
+        unsetCursor();
+        done(result);
+        emit loadFinished(result.ok());
+    });
+    watcher->setFuture(QtConcurrent::run(&pictureLoadPool(), std::move(decode)));
+}
+
+void TMDIChild1::showLoadingLabel(const QString &text)
+{
+    ImgLabel1->setText(text);
+    ImgLabel1->adjustSize();
+    centreLabel(0);
+    ImgLabel1->show();
+    ImgLabel1->raise();
+}
+
+QSize TMDIChild1::sizeHint() const
+{
+    // The picture at actual size below the menu bar and the toolbars shown,
+    // or a useful empty view while it loads.
+    const QImage &picture = Image1->image();
+    const int frame = 2 * Image1->frameWidth();
+    QSize view = picture.isNull() ? QSize(640, 480) : picture.size() + QSize(frame, frame);
+    view = view.expandedTo(QSize(kMinimumViewWidth, kMinimumViewHeight));
+    int height = view.height();
+    int width = view.width();
+    if (AdvMainMenu1)
+        height += AdvMainMenu1->sizeHint().height();
+    for (const QToolBar *bar : {ToolBar1, ToolBar2, ToolBar3}) {
+        if (bar && !bar->isHidden()) {
+            height += bar->sizeHint().height();
+            width = qMax(width, qMin(bar->sizeHint().width(), 1024));
+        }
+    }
+    return {width, height};
+}
+
+void TMDIChild1::fitFrameToPicture()
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        ChildPlacement::fitToContent(frame);
 }
 
 bool TMDIChild1::eventFilter(QObject *watched, QEvent *event)
@@ -390,21 +481,25 @@ void TMDIChild1::resizeEvent(QResizeEvent *e)
 bool TMDIChild1::OpenImage1(const QString &path)
 {
     PictureName = QFileInfo(path).fileName();
-    m_loadError = QString(); // null: no box, as for a name without extension
     if (TFileCatalog::UpperExtension(path).trimmed().isEmpty())
-        return false;
+        return false; // no box, as the opener would not have come here
     lumora::codecs::DecodeResult result;
     {
         BusyCursor busy;
         result = lumora::codecs::decodeFile(path);
     }
+    const QString error = takePicture(path, result);
+    if (!error.isEmpty())
+        Msg::error(this, error);
+    return error.isEmpty();
+}
+
+QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::DecodeResult &result)
+{
+    PictureName = QFileInfo(path).fileName();
     if (!result.ok()) {
         Image1->hide();
-        m_loadError =
-            result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error;
-        if (!m_inShow)
-            Msg::error(this, m_loadError);
-        return false;
+        return result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error;
     }
     Image1->setImage(result.image);
     m_snapshots.reset();
@@ -418,8 +513,9 @@ bool TMDIChild1::OpenImage1(const QString &path)
     setWindowTitle(path);
     Image1->show();
     ImgLabel1->hide();
+    fitFrameToPicture();
     emit pictureLoaded(path);
-    return true;
+    return {};
 }
 
 void TMDIChild1::Activated()

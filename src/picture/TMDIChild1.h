@@ -5,6 +5,7 @@
 // CurrentFile when first shown, reports to the main window through signals,
 // and closes itself when the picture cannot be loaded.
 
+#include "codecs/CodecTypes.h"
 #include "imaging/Selection.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -70,8 +72,13 @@ public:
     int LastX = 0;
     int LastY = 0;
 
-    // Loads path; false (after the "Error! " box) when it cannot be read.
+    // Loads path and waits for it; false (after the "Error! " box) when it
+    // cannot be read. The window's first show loads in the background.
     bool OpenImage1(const QString &path);
+    // True while the first show's picture is being decoded.
+    bool isLoading() const { return m_loading; }
+    // The picture at actual size with the toolbars, or a useful empty view.
+    QSize sizeHint() const override;
     // Keeps the picture as the next undo snapshot.
     void PushUndoSnapshot();
     int SnapshotIndex() const;
@@ -130,6 +137,8 @@ signals:
     void saveRequested();
     // The main window's thumbnail command.
     void thumbnailsRequested();
+    // A background load has ended (ok: the picture is shown).
+    void loadFinished(bool ok);
 
 protected:
     void showEvent(QShowEvent *) override;
@@ -148,6 +157,16 @@ private:
     // Fetches a picture shown from the internet; the window closes on failure.
     void download(const QUrl &url);
     void InitVariables();
+    // Runs decode on the picture-loading pool and hands its result to done
+    // on the UI thread, unless the window is gone by then.
+    void loadInBackground(std::function<lumora::codecs::DecodeResult()> decode,
+                          std::function<void(const lumora::codecs::DecodeResult &)> done);
+    void showLoadingLabel(const QString &text);
+    // Shows a decoded picture as the window's file; the error text when
+    // there is none.
+    QString takePicture(const QString &path, const lumora::codecs::DecodeResult &result);
+    // Sizes the window's frame to the picture, within the main window.
+    void fitFrameToPicture();
     void startSelecting(SelectTool kind, const char *entry);
     void onMousePressed(QPointF at, Qt::MouseButton button);
     void onMouseMoved(QPointF at);
@@ -164,6 +183,5 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     bool m_shown = false;
     bool m_closing = false;
-    bool m_inShow = false; // the first show is loading the picture
-    QString m_loadError;
+    bool m_loading = false;
 };

@@ -1,5 +1,6 @@
 #include "ChildWindows.h"
 
+#include "ChildPlacement.h"
 #include "KindIcons.h"
 
 #include <QAction>
@@ -36,7 +37,9 @@ QMdiSubWindow *TChildWindows::add(QWidget *child, const QString &caption, int ta
         m_tabs->setTabData(t, QVariant::fromValue(static_cast<void *>(w)));
         m_tabs->setTabToolTip(t, caption);
     }
+    ChildPlacement::cascade(w);
     w->show();
+    ChildPlacement::fitToContent(w);
     return w;
 }
 

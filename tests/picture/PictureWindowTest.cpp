@@ -1,4 +1,5 @@
 #include "ModalAnswer.h"
+#include "PictureWindows.h"
 #include "ScratchHome.h"
 #include "imaging/views/PictureView.h"
 #include "picture/TCopyImg1.h"
@@ -21,6 +22,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -55,6 +57,7 @@ protected:
         Globals().CurrentFile = file;
         win = new TMDIChild1;
         win->show();
+        waitForPicture(win);
         return win;
     }
     void trigger(const char *name) { win->command(name)->trigger(); }
@@ -86,6 +89,44 @@ TEST_F(PictureWindow, LoadingTakesTheFirstSnapshotAndSharesTheSize)
     EXPECT_EQ(win->SizeText(), "20 x 40");
     EXPECT_TRUE(win->Image1->isVisibleTo(win));
     EXPECT_TRUE(win->BytesText().endsWith(" Bytes"));
+}
+
+TEST_F(PictureWindow, LoadsInTheBackgroundAndCanBeClosedMeanwhile)
+{
+    QImage big(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y) // noise-free but not a flat fill: some work for the decoder
+        std::fill_n(reinterpret_cast<QRgb *>(big.scanLine(y)), big.width(), qRgb(y & 0xFF, 0x40, 0x80));
+    ASSERT_TRUE(big.save(path("big.png")));
+
+    for (const bool waitForIt : {false, true}) {
+        Globals().CurrentFile = path("big.png");
+        win = new TMDIChild1;
+        win->show();
+        // The show is over before the decode: the window is on the screen
+        // with its label and the view's room, and answers events.
+        EXPECT_TRUE(win->isLoading());
+        EXPECT_TRUE(win->ImgLabel1->isVisible());
+        EXPECT_EQ(win->ImgLabel1->text(), QString::fromUtf8("Loading\u2026"));
+        EXPECT_TRUE(win->Image1->isVisible());
+        bool ticked = false;
+        QTimer::singleShot(0, [&] { ticked = true; });
+        QTest::qWait(1);
+        EXPECT_TRUE(ticked);
+        if (!waitForIt) {
+            // Closed while loading: the result goes nowhere, nothing is asked.
+            QSignalSpy saves(win, &TMDIChild1::saveRequested);
+            win->close();
+            EXPECT_EQ(saves.count(), 0);
+            delete win;
+            win = nullptr;
+            QTest::qWait(200);
+            continue;
+        }
+        ASSERT_TRUE(waitForPicture(win));
+        EXPECT_EQ(win->Image1->image().size(), QSize(4000, 3000));
+        EXPECT_FALSE(win->ImgLabel1->isVisible());
+        EXPECT_FALSE(win->Modified);
+    }
 }
 
 TEST_F(PictureWindow, KeypadKeysOnlySetTheNextZoomStep)

@@ -1,0 +1,46 @@
+#include "ChildPlacement.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+
+namespace ChildPlacement {
+namespace {
+
+// The area's inside, without scroll bars it may show.
+QSize roomOf(const QMdiArea *area)
+{
+    return area->viewport()->size();
+}
+
+} // namespace
+
+void cascade(QMdiSubWindow *frame)
+{
+    QMdiArea *area = frame->mdiArea();
+    if (!area)
+        return;
+    // The step is the height of a title bar, so each caption stays readable;
+    // after a few steps the cascade starts again at the top left.
+    const int step = qMax(20, frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame));
+    const QSize room = roomOf(area);
+    const int others = int(area->subWindowList().size()) - 1;
+    const int fit = qMax(1, qMin(room.width(), room.height()) / 3 / step);
+    const int n = qMax(0, others) % fit;
+    frame->move(n * step, n * step);
+}
+
+void fitToContent(QMdiSubWindow *frame)
+{
+    QMdiArea *area = frame->mdiArea();
+    QWidget *content = frame->widget();
+    if (!area || !content || frame->isMaximized() || frame->isMinimized())
+        return;
+    // The frame's own share (title bar and borders) as it stands now.
+    const QSize chrome = frame->size() - content->size();
+    const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint()) + chrome;
+    const QSize room = roomOf(area) - QSize(qMax(0, frame->x()), qMax(0, frame->y()));
+    frame->resize(wanted.boundedTo(room.expandedTo(QSize(160, 120))));
+}
+
+} // namespace ChildPlacement
