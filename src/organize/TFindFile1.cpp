@@ -4,6 +4,7 @@
 #include "shell/SchemeStyle.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -162,7 +163,16 @@ void TFindFile1::OKBtn1Click()
 
 void TFindFile1::StrtSrchBtnClick()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Start Search at Folder"));
+    // The program's own dialog, as everywhere else: it carries its title
+    // and a name tests can find, whatever the desktop offers.
+    QFileDialog chooser(this, QStringLiteral("Start Search at Folder"), QDir::homePath());
+    chooser.setObjectName(QStringLiteral("StartFolderDialog"));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return;
+    const QString folder = chooser.selectedFiles().first();
     if (folder.isEmpty())
         return;
     emit startFolderChosen(folder);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -23,6 +24,8 @@ TMDIChild5::TMDIChild5(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ImageEnMView1);
+    connect(ImageEnMView1, &ThumbnailGrid::loadingFinished, this,
+            [this] { emit statusNoteChanged(StatusNote()); });
     connect(ImageEnMView1, &ThumbnailGrid::activated, this, [this](int index) {
         if (index >= 0 && index < ImageEnMView1->count())
             emit openRequested(ImageEnMView1->item(index).fileName);
@@ -86,12 +89,31 @@ bool TMDIChild5::AddThumbnail(const QString &path)
     return true;
 }
 
+void TMDIChild5::AddThumbnails(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    ImageEnMView1->loadThumbnails(paths);
+}
+
+QString TMDIChild5::StatusNote() const
+{
+    const int failed = ImageEnMView1->failedCount();
+    if (failed == 0)
+        return {};
+    return failed == 1 ? QStringLiteral("1 file could not be read.")
+                       : QStringLiteral("%1 files could not be read.").arg(failed);
+}
+
 void TMDIChild5::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (m_shown)
         return;
     m_shown = true;
+    // A grid of pictures wants all the room there is.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && !frame->isMaximized())
+        frame->showMaximized();
     SetupGrid();
     ImageEnMView1->clear();
     TGlobals &g = Globals();

@@ -29,9 +29,15 @@ public:
     void SetupGrid();
     // Adds one picture; false (and nothing added) when it cannot be read.
     bool AddThumbnail(const QString &path);
+    // Adds pictures whose thumbnails are made in the background; those that
+    // cannot be read are left out again.
+    void AddThumbnails(const QStringList &paths);
+    // For the status bar: how many files could not be read, or empty.
+    QString StatusNote() const;
 
 signals:
     void openRequested(const QString &path);
+    void statusNoteChanged(const QString &note);
 
 protected:
     void showEvent(QShowEvent *) override;

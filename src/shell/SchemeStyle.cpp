@@ -18,6 +18,18 @@ QString mirrored(int start, int end)
         .arg(cssColor(start), cssColor(end));
 }
 
+// A disabled caption: the text colour faded towards the middle of the
+// gradient behind it. A fixed grey vanished on the grey end of the default
+// button gradient.
+QString disabledText(int text, int start, int end)
+{
+    const QColor t = toQColor(text), a = toQColor(start), b = toQColor(end);
+    const auto fade = [](int fore, int back1, int back2) { return (fore * 3 + (back1 + back2) / 2 * 2) / 5; };
+    return QColor(fade(t.red(), a.red(), b.red()), fade(t.green(), a.green(), b.green()),
+                  fade(t.blue(), a.blue(), b.blue()))
+        .name();
+}
+
 QString straight(int start, int end)
 {
     return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
@@ -57,9 +69,11 @@ QString rowSheet(const TColorScheme &s, SchemeRow row)
                               "{ background: %1; color: %2; selection-background-color: %3; }")
             .arg(cssColor(s.ThumbColor), cssColor(s.ThumbTextColor), cssColor(s.ThumbSelectColor));
     case SchemeRow::Dialog:
+        // No background rule for check boxes and radio buttons: it would set
+        // the palette's Base too, and their indicators are drawn with it.
         return QStringLiteral("QDialog { background: %1; color: %2; }"
-                              "QDialog QLabel, QDialog QCheckBox, QDialog QRadioButton, QDialog QGroupBox "
-                              "{ color: %2; background: transparent; }"
+                              "QDialog QLabel, QDialog QGroupBox { color: %2; background: transparent; }"
+                              "QDialog QCheckBox, QDialog QRadioButton { color: %2; }"
                               "QDialog QTabWidget::pane { background: %1; }")
             .arg(mirrored(s.DialogColorStart, s.DialogColorEnd), cssColor(s.DialogTextColor));
     case SchemeRow::Tips:
@@ -72,8 +86,9 @@ QString rowSheet(const TColorScheme &s, SchemeRow row)
     case SchemeRow::Button:
         return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2; "
                               "border-radius: 3px; padding: 3px 10px; }"
-                              "QPushButton:disabled { color: gray; border-color: gray; }")
-            .arg(mirrored(s.ButtonColorStart, s.ButtonColorEnd), cssColor(s.ButtonTextColor));
+                              "QPushButton:disabled { color: %3; border-color: %3; }")
+            .arg(mirrored(s.ButtonColorStart, s.ButtonColorEnd), cssColor(s.ButtonTextColor),
+                 disabledText(s.ButtonTextColor, s.ButtonColorStart, s.ButtonColorEnd));
     case SchemeRow::HotKey:
         return QStringLiteral("QPushButton:hover, QToolButton:hover, QTabBar::tab:hover "
                               "{ background: %1; border: 1px solid %2; }"

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -110,6 +111,12 @@ TSidePane::TSidePane(QWidget *parent) : QTabWidget(parent)
     CMBORGNZ = new QComboBox(TabSheet2);
     CMBORGNZ->setObjectName(QStringLiteral("CMBORGNZ"));
     CMBORGNZ->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Shows a kind, or after a pass the path where the walk stands: only an
+    // editable box can show a text that is none of its entries. The user
+    // still only chooses.
+    CMBORGNZ->setEditable(true);
+    CMBORGNZ->setInsertPolicy(QComboBox::NoInsert);
+    CMBORGNZ->lineEdit()->setReadOnly(true);
     TreeView1 = new QTreeView(TabSheet2);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);

@@ -42,6 +42,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -54,7 +55,7 @@
 TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TLumview1"));
-    setWindowTitle(QStringLiteral("Lumora 7.9"));
+    SetCaption(QStringLiteral("Lumora 7.9"));
     Starting = true;
     DIWildFileFinder1 = std::make_unique<FileWalker>();
     DIWildFileFinder1->setStartFolder(QStringLiteral("/"));
@@ -280,14 +281,21 @@ void TLumview1::CreateDialogs()
     connect(NewImage1, &TNewImage1::imageCreated, this, [this](const QString &file) {
         OpenFileWindow(file);
         // The new window trims the capture's margins and takes the chosen size
-        // when it is next activated; its first activation ran while opening.
-        // Only that window: a capture that did not load must not trim another.
+        // when it is activated once its picture is in. Only that window, and
+        // only when the capture loaded: a failed one must not trim another.
         QMdiSubWindow *w = MDIClient->currentSubWindow();
         auto *picture = w ? qobject_cast<TMDIChild1 *>(w->widget()) : nullptr;
-        if (!picture || picture->PicturePath != file)
+        if (!picture)
             return;
-        Globals().AreaCapturePending = true;
-        ChildActivated(w);
+        connect(
+            picture, &TMDIChild1::pictureLoaded, this,
+            [this, w, file](const QString &loaded) {
+                if (loaded != file)
+                    return;
+                Globals().AreaCapturePending = true;
+                ChildActivated(w);
+            },
+            Qt::SingleShotConnection);
     });
     // The help window is not part of the program yet.
     if (auto *help = SetConf1->findChild<QWidget *>(QStringLiteral("HelpBtn")))
@@ -313,7 +321,7 @@ void TLumview1::InitVariables()
     FindMask = QStringLiteral("*.JPG");
     PageControl1->fillKinds(Catalog);
     PageControl1->CMBORGNZ->setCurrentIndex(-1); // no kind chosen at start-up
-    setWindowTitle(g.AppTitle);
+    SetCaption(g.AppTitle);
 }
 
 void TLumview1::showEvent(QShowEvent *e)
@@ -342,6 +350,7 @@ void TLumview1::FormShow()
     resize(MainWidth, MainHeight);
 
     // 5: settings; a missing or damaged file is rewritten with what is in force.
+    const bool firstStart = !QFileInfo::exists(OptionsPath());
     if (GetPath(OptionsPath(), *this, g).isEmpty())
         MakePath(OptionsPath(), *this, g);
 
@@ -370,6 +379,8 @@ void TLumview1::FormShow()
     MainTop = std::max(0, MainTop);
     move(MainLeft, MainTop);
     resize(MainWidth, MainHeight);
+    if (firstStart)
+        FitFirstStartPlacement();
 
     // 13: the play lists page is filled by its own part; the history.
     History->LoadHistory(g.AppFolder + QStringLiteral("/History.Ini"));
@@ -438,6 +449,39 @@ void TLumview1::ApplyMainColors()
     frame.setColorAt(1, toQColor(c.MainColorEnd));
     MDIClient->setBackground(frame);
     PageControl1->PTxShList1->setGridLines(Globals().GridLines);
+}
+
+void TLumview1::FitFirstStartPlacement()
+{
+    // The stored defaults make a small window on today's screens: the first
+    // start takes a good share of the screen instead, centred. The placement
+    // is stored on closing as always.
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect room = s->availableGeometry();
+    const QSize share(room.width() * 4 / 5, room.height() * 17 / 20);
+    if (share.width() <= width() && share.height() <= height())
+        return;
+    const QSize size = share.expandedTo(QSize(MainWidth, MainHeight)).boundedTo(room.size());
+    resize(size);
+    move(room.x() + (room.width() - size.width()) / 2, room.y() + (room.height() - size.height()) / 2);
+}
+
+void TLumview1::SetCaption(const QString &caption)
+{
+    m_caption = caption;
+    setWindowTitle(caption);
+}
+
+void TLumview1::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    // A maximized child window writes "caption - [its caption]" into this
+    // window's title, and an earlier title back when it is restored; the
+    // caption is the main window's own.
+    if (e->type() == QEvent::WindowTitleChange && windowTitle() != m_caption)
+        setWindowTitle(m_caption);
 }
 
 void TLumview1::OpenFileWindow(const QString &path)
@@ -521,11 +565,9 @@ void TLumview1::TThumbsBtnClick()
         g.ThumbMode = QStringLiteral("M");
         g.ThumbsLoading = true;
         auto *thumbs = new TMDIChild5;
-        connect(thumbs, &TMDIChild5::openRequested, this, &TLumview1::OpenFileWindow);
+        ConnectThumbnailWindow(thumbs);
         Children->add(thumbs, folder, -1);
         Children->addBoxEntry(folder);
-        if (g.MaximizeWindows)
-            thumbs->parentWidget()->showMaximized();
         return;
     }
     if (QMdiSubWindow *w = Children->active(); w && w->windowTitle() == folder)
@@ -542,10 +584,10 @@ void TLumview1::OrgThumbBtnClick()
     const QString caption = QStringLiteral("Organizer List - ") +
                             QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     auto *thumbs = new TMDIChild5;
-    connect(thumbs, &TMDIChild5::openRequested, this, &TLumview1::OpenFileWindow);
+    ConnectThumbnailWindow(thumbs);
     Children->add(thumbs, caption, 6);
     Children->recordFile(caption);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QStringList pictures;
     for (int row = 0; row < OrganizerList->rowCount(); ++row) {
         const QString path = OrganizerList->pathAt(row);
         const QString ext = TFileCatalog::UpperExtension(path);
@@ -553,9 +595,25 @@ void TLumview1::OrgThumbBtnClick()
             break; // a path without extension ends the list
         Catalog.ClassifyExtension(ext);
         if (Catalog.IsPicture)
-            thumbs->AddThumbnail(path); // files that no longer load are left out
+            pictures << path;
     }
-    QApplication::restoreOverrideCursor();
+    // Made on the grid's workers; files that no longer load are left out.
+    thumbs->AddThumbnails(pictures);
+}
+
+void TLumview1::ConnectThumbnailWindow(TMDIChild5 *thumbs)
+{
+    connect(thumbs, &TMDIChild5::openRequested, this, &TLumview1::OpenFileWindow);
+    connect(thumbs, &TMDIChild5::statusNoteChanged, this, [this, thumbs](const QString &note) {
+        if (QMdiSubWindow *w = Children->active(); w && w->widget() == thumbs)
+            ShowStatusNote(note);
+    });
+}
+
+void TLumview1::ShowStatusNote(const QString &note)
+{
+    StatusPanels[3]->setFixedWidth(250);
+    SetStatusText(3, note);
 }
 
 void TLumview1::ExtractArchive(const QString &archive)
@@ -589,12 +647,14 @@ void TLumview1::ChildActivated(QMdiSubWindow *w)
         if (MDIClient->subWindowList().isEmpty()) {
             for (int i : {0, 1, 2, 3})
                 StatusPanels[static_cast<size_t>(i)]->setFixedWidth(0);
-            setWindowTitle(Globals().AppTitle);
+            SetCaption(Globals().AppTitle);
         }
         return;
     }
     const QString caption = w->windowTitle();
-    setWindowTitle(Globals().AppTitle + QStringLiteral(" - ") + caption);
+    SetCaption(Globals().AppTitle + QStringLiteral(" - ") + caption);
+    if (auto *thumbs = qobject_cast<TMDIChild5 *>(w->widget()))
+        ShowStatusNote(thumbs->StatusNote());
     if (auto *picture = qobject_cast<TMDIChild1 *>(w->widget())) {
         const int widths[] = {200, 100, 100, 200};
         for (int i = 0; i < 4; ++i)

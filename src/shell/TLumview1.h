@@ -24,6 +24,7 @@ class QStatusBar;
 class QTabBar;
 class QTimer;
 class TChildWindows;
+class TMDIChild5;
 class THistoryPage;
 class TSetConf1;
 class TSetFolder1;
@@ -51,6 +52,15 @@ public:
     // --- catalogue and main-window state --------------------------------------
     TFileCatalog Catalog;
     QString CaptionBase;
+    // The main window's caption. It stays as set here: a maximized child
+    // window would otherwise append its own caption in brackets.
+    void SetCaption(const QString &caption);
+    // First start (no settings yet): a good share of the screen, centred.
+    void FitFirstStartPlacement();
+    // The main window's side of a thumbnail window: opening its files and
+    // its note in the status bar.
+    void ConnectThumbnailWindow(TMDIChild5 *thumbs);
+    void ShowStatusNote(const QString &note);
     int PaneWidth = 250;
     QString FindMask = QStringLiteral("*.JPG");
     QString FilterPattern;
@@ -175,12 +185,14 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *) override;
+    void changeEvent(QEvent *) override;
     void closeEvent(QCloseEvent *) override;
     void moveEvent(QMoveEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString m_caption;
     void buildFrame();
     void SetupBrowser();
     void FolderChanged(const QString &folder);

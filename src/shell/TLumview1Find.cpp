@@ -52,9 +52,9 @@ void TLumview1::TFindBtnClick()
 
 void TLumview1::TFindNxtBtnClick()
 {
-    setWindowTitle(CaptionBase + QStringLiteral("         - Searching - "));
+    SetCaption(CaptionBase + QStringLiteral("         - Searching - "));
     FindFile(FindMask);
-    setWindowTitle(CaptionBase + QStringLiteral("  -  ") + PageControl1->PTxShList1->folder());
+    SetCaption(CaptionBase + QStringLiteral("  -  ") + PageControl1->PTxShList1->folder());
 }
 
 void TLumview1::FindFile(const QString &pattern)

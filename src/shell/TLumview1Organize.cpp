@@ -82,9 +82,10 @@ void TLumview1::OrgGoBtnClick()
     connect(
         pass, &OrganizeThread::passDone, this,
         [this](const QString &current) {
-            PageControl1->CMBORGNZ->setEditText(current);
+            // No kind is chosen any more and the box shows where the walk
+            // stands (clearing the index first: it clears the text too).
             PageControl1->CMBORGNZ->setCurrentIndex(-1);
-            PageControl1->CMBORGNZ->setPlaceholderText(current);
+            PageControl1->CMBORGNZ->setEditText(current);
             QApplication::restoreOverrideCursor();
             OrganizerWorkDone();
         },

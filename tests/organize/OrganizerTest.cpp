@@ -76,6 +76,8 @@ TEST_F(Organizer, PassListsEveryPictureOnceAndWritesTheFile)
 
     // The box now names a path, not a kind: Go ends at once.
     EXPECT_EQ(win->PageControl1->CMBORGNZ->currentIndex(), -1);
+    EXPECT_TRUE(win->PageControl1->CMBORGNZ->currentText().startsWith("/"))
+        << win->PageControl1->CMBORGNZ->currentText().toStdString();
     win->PageControl1->OrgGoBtn->click();
     EXPECT_FALSE(Globals().OrganizeRunning);
     EXPECT_EQ(listed(), expected);

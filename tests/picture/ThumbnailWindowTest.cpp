@@ -57,6 +57,7 @@ TEST_F(ThumbnailWindow, FolderFilesLeaveOutZipAndNamesWithoutExtension)
 
 TEST_F(ThumbnailWindow, ThumbnailsCommandShowsTheFolderAndCanOpenAgain)
 {
+    writeFile("pics/broken.png", {"not a picture"});
     TLumview1 win;
     win.OpenWithRegisteredProgram = [](const QString &) {};
     win.show();
@@ -72,8 +73,13 @@ TEST_F(ThumbnailWindow, ThumbnailsCommandShowsTheFolderAndCanOpenAgain)
         QTest::qWait(20);
     EXPECT_FALSE(Globals().ThumbsLoading);
     EXPECT_FALSE(Globals().ThumbsOutdated);
+    QCoreApplication::processEvents();
+    // The file that cannot be read is left out, and the status bar says so.
     EXPECT_EQ(captions(thumbs), (QStringList{"a.jpg", "c.png"}));
+    EXPECT_EQ(win.StatusText(3), "1 file could not be read.");
     EXPECT_EQ(thumbs->ImageEnMView1->thumbnailSize(), QSize(88, 88));
+    // The window opens maximized, whatever the option for picture windows.
+    EXPECT_TRUE(thumbs->parentWidget()->isMaximized());
 
     win.MDIClient->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -96,7 +102,11 @@ TEST_F(ThumbnailWindow, OrganizerListThumbnailsStopAtAPathWithoutExtension)
     auto *thumbs = qobject_cast<TMDIChild5 *>(win.MDIClient->subWindowList().first()->widget());
     ASSERT_NE(thumbs, nullptr);
     EXPECT_TRUE(thumbs->windowTitle().startsWith("Organizer List - "));
+    // Made in the background; gone.png no longer exists and is left out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !thumbs->ImageEnMView1->isLoading(); }, 10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(captions(thumbs), (QStringList{"a.jpg", "c.png"}));
+    EXPECT_EQ(thumbs->StatusNote(), "1 file could not be read.");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ModalAnswer.h"
+#include "PictureWindows.h"
 #include "ScratchHome.h"
 #include "shell/ChildWindows.h"
 #include "shell/Globals.h"
@@ -108,6 +109,62 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OpenerCases,
                                            OpenCase{"/x/other.xyz", false, 0, true, false},
                                            OpenCase{"/x/readme", false, 0, false, false}));
 
+TEST_F(Opener, PictureWindowOpensAtActualSizeOrAsLargeAsTheAreaAllows)
+{
+    win->resize(1100, 760);
+    QImage small(200, 150, QImage::Format_RGB32);
+    small.fill(Qt::darkGreen);
+    ASSERT_TRUE(small.save(path("small.png")));
+    QImage big(2600, 1900, QImage::Format_RGB32);
+    big.fill(Qt::darkBlue);
+    ASSERT_TRUE(big.save(path("big.png")));
+    for (const char *name : {"small.png", "big.png"}) {
+        SCOPED_TRACE(name);
+        win->OpenFileWindow(path(name));
+        ASSERT_TRUE(waitForPictures(win->MDIClient));
+        // Measured now: the status bar's picture panels came with the window.
+        const QRect room(QPoint(0, 0), win->MDIClient->viewport()->size());
+        QMdiSubWindow *frame = win->MDIClient->subWindowList().last();
+        auto *child = qobject_cast<TMDIChild1 *>(frame->widget());
+        ASSERT_NE(child, nullptr);
+        // The whole window inside the area, the view filling it below the
+        // toolbars.
+        EXPECT_TRUE(room.contains(frame->geometry())) << frame->geometry().x() << "," << frame->geometry().y()
+                                                      << " " << frame->width() << "x" << frame->height();
+        EXPECT_EQ(child->Image1->geometry().bottom(), child->rect().bottom());
+        const QSize view = child->Image1->viewport()->size();
+        if (QLatin1String(name) == QLatin1String("small.png")) {
+            EXPECT_GE(view.width(), 200);
+            EXPECT_GE(view.height(), 150);
+        } else {
+            // As much of the area as the cascade leaves.
+            EXPECT_GE(frame->width(), room.width() - frame->x() - 1);
+            EXPECT_GE(frame->height(), room.height() - frame->y() - 1);
+            EXPECT_GT(view.height(), room.height() / 2);
+        }
+    }
+    // The second window is cascaded, not on top of the first.
+    const QList<QMdiSubWindow *> frames = win->MDIClient->subWindowList();
+    EXPECT_NE(frames[0]->pos(), frames[1]->pos());
+    for (QMdiSubWindow *w : frames)
+        qobject_cast<TMDIChild1 *>(w->widget())->Modified = false;
+}
+
+TEST_F(Opener, MaximizedPictureWindowLeavesTheMainCaptionAsItIs)
+{
+    Globals().MaximizeWindows = true;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path("red.png")));
+    win->OpenFileWindow(path("red.png"));
+    ASSERT_TRUE(waitForPictures(win->MDIClient));
+    ASSERT_TRUE(win->MDIClient->subWindowList().first()->isMaximized());
+    EXPECT_EQ(win->windowTitle(), "Lumora 7.9 - " + path("red.png"));
+    win->MDIClient->subWindowList().first()->showNormal();
+    EXPECT_EQ(win->windowTitle(), "Lumora 7.9 - " + path("red.png"));
+    Globals().MaximizeWindows = false;
+}
+
 TEST_F(Opener, PictureWindowShowsThePictureAndKeepsTheListsInStep)
 {
     QImage picture(40, 30, QImage::Format_RGB32);
@@ -117,6 +174,7 @@ TEST_F(Opener, PictureWindowShowsThePictureAndKeepsTheListsInStep)
     ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
     auto *child = qobject_cast<TMDIChild1 *>(win->MDIClient->subWindowList().first()->widget());
     ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(waitForPictures(win->MDIClient));
     EXPECT_EQ(child->windowTitle(), path("red.png"));
     EXPECT_EQ(child->Image1->image().size(), QSize(40, 30));
     EXPECT_EQ(win->AdvOfficeMDITabSet1->count(), 1);
@@ -244,6 +302,7 @@ TEST_F(Opener, NewImageCaptureIsTrimmedAndScaledInItsWindow)
     emit dialog->imageCreated(path("Sky.png"));
 
     ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
+    ASSERT_TRUE(waitForPictures(win->MDIClient));
     auto *child = qobject_cast<TMDIChild1 *>(win->MDIClient->subWindowList().first()->widget());
     const QImage made = child->Image1->image();
     EXPECT_EQ(made.size(), QSize(640, 480));

@@ -19,12 +19,24 @@ ThumbnailGrid::ThumbnailGrid(QWidget *parent) : QAbstractScrollArea(parent)
     setObjectName(QStringLiteral("ThumbnailGrid"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(&m_watcher, &QFutureWatcher<codecs::Thumbnail>::resultReadyAt, this, [this](int i) {
+        if (i < 0 || size_t(i) >= m_loadRows.size())
+            return;
+        const int row = m_loadRows[size_t(i)];
+        if (row < 0 || row >= count())
+            return;
         const codecs::Thumbnail t = m_watcher.resultAt(i);
-        const int index = m_firstLoading + i;
-        if (index < count()) {
-            m_items[index].failed = !t.ok();
-            setThumbnail(index, t.image);
+        if (t.ok()) {
+            setThumbnail(row, t.image);
+            return;
         }
+        // A file that cannot be read leaves the grid; the entries after it
+        // move up, so the rows of the loads still to come move with them.
+        ++m_failedCount;
+        m_loadRows[size_t(i)] = -1;
+        for (int &r : m_loadRows)
+            if (r > row)
+                --r;
+        removeItem(row);
     });
     connect(&m_watcher, &QFutureWatcher<codecs::Thumbnail>::finished, this, &ThumbnailGrid::loadingFinished);
 }
@@ -64,10 +76,27 @@ void ThumbnailGrid::setThumbnail(int index, const QImage &image)
     viewport()->update(cellRect(index));
 }
 
+void ThumbnailGrid::removeItem(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    m_items.removeAt(index);
+    if (m_current == index) {
+        m_current = -1;
+        emit currentChanged(-1);
+    } else if (m_current > index) {
+        --m_current;
+    }
+    updateScrollBars();
+    viewport()->update();
+}
+
 void ThumbnailGrid::clear()
 {
     m_watcher.cancel();
     m_watcher.waitForFinished();
+    m_loadRows.clear();
+    m_failedCount = 0;
     m_items.clear();
     m_current = -1;
     updateScrollBars();
@@ -79,9 +108,10 @@ void ThumbnailGrid::loadThumbnails(const QStringList &fileNames)
     // A load already running keeps filling its own entries; a new one is
     // queued after it only through its own watcher, so finish the old first.
     m_watcher.waitForFinished();
-    m_firstLoading = count();
+    m_loadRows.clear();
+    m_loadRows.reserve(size_t(fileNames.size()));
     for (const QString &f : fileNames)
-        addItem(f, QFileInfo(f).fileName());
+        m_loadRows.push_back(addItem(f, QFileInfo(f).fileName()));
     codecs::ThumbnailRequest request;
     request.box = m_thumbSize;
     m_watcher.setFuture(codecs::makeThumbnails(fileNames, request, &m_pool));

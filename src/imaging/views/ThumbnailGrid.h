@@ -11,6 +11,8 @@
 #include <QFutureWatcher>
 #include <QThreadPool>
 
+#include <vector>
+
 #include "codecs/Thumbnailer.h"
 
 namespace lumora::imaging {
@@ -50,9 +52,14 @@ public:
     int count() const { return int(m_items.size()); }
     const Item &item(int index) const { return m_items.at(index); }
 
+    void removeItem(int index);
+
     // Adds an entry per file (caption: the file name) and makes their
     // thumbnails in the background; entries appear at once, pictures later.
+    // A file that cannot be read is taken out of the grid again and counted.
     void loadThumbnails(const QStringList &fileNames);
+    // Files of the loads since the last clear() that could not be read.
+    int failedCount() const { return m_failedCount; }
     bool isLoading() const { return m_watcher.isRunning(); }
 
     int currentIndex() const { return m_current; }
@@ -82,7 +89,8 @@ private:
     QSize m_thumbSize{120, 90};
     Colours m_colours;
     int m_current = -1;
-    int m_firstLoading = 0; // index of the first entry of the running load
+    std::vector<int> m_loadRows; // row of each file of the running load, -1 once taken out
+    int m_failedCount = 0;
     // Thumbnails are made on a pool of the grid's own: Qt's painting splits
     // large fills into tasks on the global pool and waits for them, so a
     // folder load there would freeze every repaint until the last file.
