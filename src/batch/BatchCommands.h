@@ -15,12 +15,13 @@ struct BatchCommand
 
 // Exit codes shared by the subcommands.
 constexpr int kBatchOk = 0;
+constexpr int kBatchFailed = 1; // something asked for could not be done; stderr says what
 constexpr int kBatchUsage = 2;
 constexpr int kBatchStopped = 130; // ended early by SIGINT or SIGTERM, as shells report it
 
-// "find --kind N [--start DIR]"
+// "find --kind N [--start DIR] [-0]"
 int RunFind(const std::vector<std::string_view> &args);
-// "thumbs --size WxH DIR OUTDIR"
+// "thumbs [--size WxH] [--overwrite] DIR OUTDIR"
 int RunThumbs(const std::vector<std::string_view> &args);
-// "convert --to EXT [--bits N] --dest DIR FILES..."
+// "convert --to EXT [--bits N] [--overwrite] --dest DIR [--] FILES..."
 int RunConvert(const std::vector<std::string_view> &args);

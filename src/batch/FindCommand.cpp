@@ -1,6 +1,7 @@
 // lumora-batch find: prints what one whole organizer pass would list.
 
 #include "BatchCommands.h"
+#include "BatchFiles.h"
 #include "FileWalker.h"
 #include "NativePath.h"
 #include "organize/OrganizerPass.h"
@@ -9,22 +10,14 @@
 
 #include <QFile>
 #include <QString>
-#include <atomic>
+#include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <string>
 
 namespace {
-
-// Set by SIGINT or SIGTERM. Like a stopped organizer pass, an interrupted
-// find still prints everything it found up to the stop.
-std::atomic<bool> stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-void requestStop(int)
-{
-    stopRequested.store(true, std::memory_order_relaxed);
-}
 
 bool parseKind(std::string_view text, int &kind)
 {
@@ -38,18 +31,20 @@ bool parseKind(std::string_view text, int &kind)
 int RunFind(const std::vector<std::string_view> &args)
 {
     int kind = -1;
-    QString start = QStringLiteral("/");
+    // The folder as the shell gave it: bytes, whatever their encoding.
+    std::string start = "/";
+    char end = '\n';
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == "--kind" && hasValue && parseKind(args[i + 1], kind)) {
             ++i;
         } else if (args[i] == "--start" && hasValue) {
-            // The folder as the shell gave it: bytes, whatever their encoding.
-            const std::string_view folder = args[++i];
-            start = NativePath::decode(folder);
+            start = args[++i];
+        } else if (args[i] == "-0" || args[i] == "--null") {
+            end = '\0'; // as find -print0: a name may hold a newline, never a NUL
         } else {
-            std::fprintf(stderr, "lumora-batch find: unexpected or invalid argument '%.*s'\n",
-                         int(args[i].size()), args[i].data());
+            std::fprintf(stderr, "lumora-batch find: unexpected or invalid argument '%s'\n",
+                         batch::shown(args[i]).c_str());
             return kBatchUsage;
         }
     }
@@ -59,27 +54,32 @@ int RunFind(const std::vector<std::string_view> &args)
         return kBatchUsage;
     }
 
+    // The walk passes over folders it cannot open, as a whole-drive list
+    // must; the folder asked for is another matter: a typo would otherwise
+    // look like a folder without a single file of the kind.
+    if (DIR *folder = ::opendir(start.c_str())) {
+        ::closedir(folder);
+    } else {
+        batch::complain("find", start, QString::fromLocal8Bit(std::strerror(errno)));
+        return kBatchFailed;
+    }
+
     const TFileCatalog catalog;
     FileWalker walker;
     walker.setMasks(OrganizerMasks(catalog, kind));
-    walker.setStartFolder(start);
-    struct sigaction action = {};
-    action.sa_handler = requestStop;
-    // A write to a full pipe carries on after the signal instead of failing
-    // half-way through a line; the walk stops at its next entry.
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    walker.setStopFlag(&stopRequested);
+    walker.setStartFolder(NativePath::decode(start));
+    // Like a stopped organizer pass, an interrupted find still prints
+    // everything it found up to the stop.
+    batch::installStopHandler();
+    walker.setStopFlag(&batch::stopFlag());
 
     // Paths go out as their exact bytes, so a script can open every one of
     // them, also names that are not valid UTF-8.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    walker.onePass([](std::string_view path) {
+    walker.onePass([end](std::string_view path) {
         std::fwrite(path.data(), 1, path.size(), stdout);
-        std::fputc('\n', stdout);
+        std::fputc(end, stdout);
     });
     if (std::fflush(stdout) != 0)
         return 1;

@@ -1,16 +1,30 @@
 // lumora-batch thumbs and convert: the picture engine of the program without
 // its windows.
+//
+// Both first check every input and work out every output name, and write
+// nothing when two inputs would make the same output or an output is one of
+// the inputs. An output that exists already is left alone (and reported,
+// exit 1) unless --overwrite is given, as cp and ln do with a file in the
+// way. Names are bytes from start to end: given, listed, opened and derived.
 
 #include "BatchCommands.h"
+#include "BatchFiles.h"
+#include "NativePath.h"
 #include "codecs/CodecRegistry.h"
 #include "codecs/Thumbnailer.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QSemaphore>
 #include <QStringList>
+#include <QThreadPool>
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace {
+
+using lumora::codecs::ByteView;
+using lumora::codecs::DecodeRequest;
+using lumora::codecs::DecodeResult;
 
 QString text(std::string_view s)
 {
@@ -27,11 +41,79 @@ bool parseSize(std::string_view s, QSize &size)
     return okW && okH && size.width() > 0 && size.height() > 0;
 }
 
+std::string joined(const std::string &folder, std::string_view name)
+{
+    return folder == "/" ? "/" + std::string(name) : folder + '/' + std::string(name);
+}
+
+// The codecs open files by their QString name, which cannot hold a name that
+// is not valid UTF-8; such a file is read here by its bytes and decoded from
+// memory (without the codecs' reading straight from the file).
+DecodeResult decodeByBytes(const std::string &path, const DecodeRequest &request)
+{
+    QByteArray data;
+    const QString error = batch::readFile(path, request.limits.maxFileBytes, data);
+    if (!error.isEmpty())
+        return DecodeResult::failure(error);
+    const ByteView bytes(reinterpret_cast<const uchar *>(data.constData()), std::size_t(data.size()));
+    return lumora::codecs::decodeData(bytes, lumora::codecs::extensionOf(NativePath::decode(path)), request);
+}
+
+DecodeResult decodePicture(const std::string &path, const DecodeRequest &request)
+{
+    const QString name = NativePath::decode(path);
+    return NativePath::hasEscapedBytes(name) ? decodeByBytes(path, request)
+                                             : lumora::codecs::decodeFile(name, request);
+}
+
+lumora::codecs::Thumbnail makeThumbnail(const std::string &path,
+                                        const lumora::codecs::ThumbnailRequest &request)
+{
+    const QString name = NativePath::decode(path);
+    if (!NativePath::hasEscapedBytes(name))
+        return lumora::codecs::makeThumbnail(name, request);
+    lumora::codecs::Thumbnail t;
+    t.path = name;
+    DecodeRequest decode;
+    decode.limits = request.limits;
+    // As makeThumbnail asks: a square that covers the box either way round.
+    const int side = qMax(request.box.width(), request.box.height());
+    decode.minimumSize = QSize(side, side);
+    const DecodeResult r = decodeByBytes(path, decode);
+    if (!r.ok()) {
+        t.error = r.error;
+        return t;
+    }
+    t.facts = r.facts;
+    t.image = lumora::codecs::shrinkToBox(r.image, request);
+    if (t.image.isNull())
+        t.error = QStringLiteral("Not enough memory for the thumbnail.");
+    return t;
+}
+
+QString encodeAndWrite(const QImage &image, const batch::Job &job, const QString &extension,
+                       const lumora::codecs::EncodeOptions &options, bool overwrite)
+{
+    const lumora::codecs::EncodeResult r = lumora::codecs::encodeData(image, extension, options);
+    if (!r.ok())
+        return r.error;
+    return batch::writeFile(job.output, r.data, overwrite);
+}
+
+int finish(int failures)
+{
+    if (batch::stopFlag().load(std::memory_order_relaxed))
+        return kBatchStopped;
+    return failures == 0 ? kBatchOk : kBatchFailed;
+}
+
 } // namespace
 
 int RunThumbs(const std::vector<std::string_view> &args)
 {
+    constexpr std::string_view command = "thumbs";
     QSize box(160, 120);
+    bool overwrite = false;
     std::vector<std::string_view> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--size" && i + 1 < args.size()) {
@@ -39,74 +121,161 @@ int RunThumbs(const std::vector<std::string_view> &args)
                 std::fprintf(stderr, "lumora-batch thumbs: --size wants WIDTHxHEIGHT\n");
                 return kBatchUsage;
             }
+        } else if (args[i] == "--overwrite") {
+            overwrite = true;
         } else {
             rest.push_back(args[i]);
         }
     }
     if (rest.size() != 2) {
-        std::fprintf(stderr, "usage: lumora-batch thumbs --size WxH DIR OUTDIR\n");
+        std::fprintf(stderr, "usage: lumora-batch thumbs [--size WxH] [--overwrite] DIR OUTDIR\n");
         return kBatchUsage;
     }
-    const QString dir = text(rest[0]), out = text(rest[1]);
-    QDir().mkpath(out);
-    QStringList files;
-    for (const QFileInfo &fi : QDir(dir).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-        if (lumora::codecs::canRead(lumora::codecs::extensionOf(fi.fileName())))
-            files << fi.absoluteFilePath();
+    batch::installStopHandler();
+    const std::string dir = batch::withoutTrailingSlashes(std::string(rest[0]));
+    const std::string out = batch::withoutTrailingSlashes(std::string(rest[1]));
+
+    std::vector<std::string> names;
+    if (const QString error = batch::listFolder(dir, names); !error.isEmpty()) {
+        batch::complain(command, dir, error);
+        return kBatchFailed;
+    }
+    int failures = 0;
+    std::vector<batch::Job> jobs;
+    std::vector<batch::FileId> inputs;
+    for (const std::string &name : names) {
+        // Hidden files are left out, as ls and the file managers do.
+        if (name.starts_with('.') ||
+            !lumora::codecs::canRead(lumora::codecs::extensionOf(NativePath::decode(name))))
+            continue;
+        batch::Job job;
+        job.input.path = joined(dir, name);
+        bool exists = false, folder = false;
+        const QString error = batch::checkInput(job.input.path, job.input.id, exists, folder);
+        if (exists)
+            inputs.push_back(job.input.id);
+        if (folder)
+            continue; // not one of the folder's files; thumbs does not descend
+        if (!error.isEmpty()) {
+            batch::complain(command, job.input.path, error);
+            ++failures;
+            continue;
+        }
+        job.output = joined(out, batch::baseName(name) + ".jpg");
+        jobs.push_back(std::move(job));
+    }
+    if (!batch::plan(command, jobs, inputs, overwrite, failures))
+        return kBatchFailed;
+    if (const QString error = batch::makeFolders(out); !error.isEmpty()) {
+        batch::complain(command, out, error);
+        return kBatchFailed;
+    }
+
     lumora::codecs::ThumbnailRequest request;
     request.box = box;
-    // One task per file on every core; results come back in folder order.
-    QFuture<lumora::codecs::Thumbnail> future = lumora::codecs::makeThumbnails(files, request);
-    int failures = 0;
-    for (int i = 0; i < files.size(); ++i) {
-        const lumora::codecs::Thumbnail t = future.resultAt(i);
-        const QString target =
-            out + QLatin1Char('/') + QFileInfo(t.path).completeBaseName() + QStringLiteral(".jpg");
-        const QString error = t.ok() ? lumora::codecs::encodeFile(t.image, target) : t.error;
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(t.path), qPrintable(error));
-            ++failures;
+    // Each thumbnail is written as soon as it is made, and only a few jobs
+    // per core are under way at a time, so memory stays the same however
+    // many pictures the folder holds.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int window = 2 * std::max(1, pool->maxThreadCount());
+    QSemaphore freeSlots(window);
+    std::mutex failing;
+    for (const batch::Job &job : jobs) {
+        freeSlots.acquire();
+        if (batch::stopFlag().load(std::memory_order_relaxed)) {
+            freeSlots.release();
+            break;
         }
+        pool->start([&, job] {
+            const lumora::codecs::Thumbnail t = makeThumbnail(job.input.path, request);
+            const QString error =
+                t.ok() ? encodeAndWrite(t.image, job, QStringLiteral(".JPG"), {}, overwrite) : t.error;
+            if (!error.isEmpty()) {
+                const std::lock_guard lock(failing);
+                batch::complain(command, job.input.path, error);
+                ++failures;
+            }
+            freeSlots.release();
+        });
     }
-    return failures == 0 ? kBatchOk : 1;
+    freeSlots.acquire(window); // every job has finished
+    const std::lock_guard lock(failing);
+    return finish(failures);
 }
 
 int RunConvert(const std::vector<std::string_view> &args)
 {
-    QString ext, dest;
+    constexpr std::string_view command = "convert";
+    QString ext;
+    std::string dest;
     int bits = 24;
-    QStringList files;
+    bool overwrite = false;
+    std::vector<std::string> files;
+    bool options = true;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--to" && i + 1 < args.size())
+        const bool hasValue = options && i + 1 < args.size();
+        if (hasValue && args[i] == "--to")
             ext = text(args[++i]).toUpper();
-        else if (args[i] == "--bits" && i + 1 < args.size())
+        else if (hasValue && args[i] == "--bits")
             bits = text(args[++i]).toInt();
-        else if (args[i] == "--dest" && i + 1 < args.size())
-            dest = text(args[++i]);
+        else if (hasValue && args[i] == "--dest")
+            dest = batch::withoutTrailingSlashes(std::string(args[++i]));
+        else if (options && args[i] == "--overwrite")
+            overwrite = true;
+        else if (options && args[i] == "--")
+            options = false; // what follows are files, also one named like an option
         else
-            files << text(args[i]);
+            files.emplace_back(args[i]);
     }
     if (!ext.startsWith(QLatin1Char('.')))
         ext.prepend(QLatin1Char('.'));
-    if (ext.size() < 2 || dest.isEmpty() || files.isEmpty() || bits < 1 || bits > 32) {
-        std::fprintf(stderr, "usage: lumora-batch convert --to EXT [--bits N] --dest DIR FILES...\n");
+    if (ext.size() < 2 || dest.empty() || files.empty() || bits < 1 || bits > 32) {
+        std::fprintf(stderr, "usage: lumora-batch convert --to EXT [--bits N] [--overwrite] --dest DIR "
+                             "[--] FILES...\n");
         return kBatchUsage;
     }
     if (!lumora::codecs::canWrite(ext)) {
-        std::fprintf(stderr, "lumora-batch convert: cannot write %s\n", qPrintable(ext));
+        std::fprintf(stderr, "lumora-batch convert: cannot write %s\n", batch::shown(ext).c_str());
         return kBatchUsage;
     }
-    QDir().mkpath(dest);
-    lumora::codecs::EncodeOptions options;
-    options.bitsPerPixel = bits;
+    batch::installStopHandler();
+
     int failures = 0;
-    for (const QString &file : files) {
-        const QString target = dest + QLatin1Char('/') + QFileInfo(file).completeBaseName() + ext.toLower();
-        const QString error = lumora::codecs::convertFile(file, target, options);
+    std::vector<batch::Job> jobs;
+    std::vector<batch::FileId> inputs;
+    const QByteArray suffix = NativePath::encode(ext.toLower());
+    for (const std::string &file : files) {
+        batch::Job job;
+        job.input.path = file;
+        bool exists = false, folder = false;
+        const QString error = batch::checkInput(file, job.input.id, exists, folder);
+        if (exists)
+            inputs.push_back(job.input.id);
         if (!error.isEmpty()) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(error));
+            batch::complain(command, file, error);
+            ++failures;
+            continue;
+        }
+        job.output = joined(dest, batch::baseName(file) + suffix.toStdString());
+        jobs.push_back(std::move(job));
+    }
+    if (!batch::plan(command, jobs, inputs, overwrite, failures))
+        return kBatchFailed;
+    if (const QString error = batch::makeFolders(dest); !error.isEmpty()) {
+        batch::complain(command, dest, error);
+        return kBatchFailed;
+    }
+    lumora::codecs::EncodeOptions encode;
+    encode.bitsPerPixel = bits;
+    for (const batch::Job &job : jobs) {
+        if (batch::stopFlag().load(std::memory_order_relaxed))
+            break;
+        const DecodeResult r = decodePicture(job.input.path, {});
+        const QString error = r.ok() ? encodeAndWrite(r.image, job, ext, encode, overwrite) : r.error;
+        if (!error.isEmpty()) {
+            batch::complain(command, job.input.path, error);
             ++failures;
         }
     }
-    return failures == 0 ? kBatchOk : 1;
+    return finish(failures);
 }

@@ -1,8 +1,11 @@
 // lumora-batch find, run as the real program on a fixture tree.
 
+#include "BatchProcess.h"
 #include "platform/FixtureTree.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <grp.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +20,7 @@ struct BatchRun
 };
 
 // asUser: run as that user id (needs root), to see folders as others do.
-BatchRun runBatch(const QStringList &args, int asUser = -1)
+BatchRun runBatch(const QStringList &args, int asUser = -1, const QString &exe = LUMORA_BATCH_EXE)
 {
     QProcess process;
     if (asUser >= 0) {
@@ -28,7 +31,7 @@ BatchRun runBatch(const QStringList &args, int asUser = -1)
                 ::_exit(127);
         });
     }
-    process.start(QStringLiteral(LUMORA_BATCH_EXE), args);
+    process.start(exe, args);
     BatchRun run;
     if (!process.waitForFinished(60000))
         return run;
@@ -110,13 +113,53 @@ TEST_F(BatchFind, UnreadableFolderAsAnotherUser)
 {
     const std::string locked = tree.abs("photos/2020");
     ASSERT_TRUE(tree.openToAll());
+    // Root reads every folder, so the walk runs as "nobody" then, from a copy
+    // of the program that user can reach: the build tree may be in a home
+    // folder no one else may enter.
+    int asUser = -1;
+    QString exe = QStringLiteral(LUMORA_BATCH_EXE);
+    QTemporaryDir reachable;
+    if (::geteuid() == 0) {
+        asUser = 65534;
+        ASSERT_TRUE(reachable.isValid());
+        exe = reachable.filePath(QStringLiteral("lumora-batch"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LUMORA_BATCH_EXE), exe));
+        ASSERT_EQ(::chmod(QFile::encodeName(reachable.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(exe).constData(), 0755), 0);
+        if (runBatch({"help"}, asUser, exe).exitCode != 0)
+            GTEST_SKIP() << "user nobody cannot run " << exe.toStdString()
+                         << " (a folder above it is closed to others)";
+    }
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-    // Root reads every folder, so the walk runs as "nobody" then.
-    const BatchRun run = runBatch({"find", "--kind", "0", "--start", root()}, ::geteuid() == 0 ? 65534 : -1);
+    const BatchRun run = runBatch({"find", "--kind", "0", "--start", root()}, asUser, exe);
     ::chmod(locked.c_str(), 0755);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.lines, absolute(tree, {"a.JPG", "zeta.jpeg", "Holiday/x.jpg", "Holiday/sub/deep.JPEG",
                                          "photos/été.jpg"}));
+}
+
+TEST_F(BatchFind, NulTerminatedListKeepsNamesWithNewlines)
+{
+    ASSERT_TRUE(tree.make({"photos/two\nlines.jpg"}));
+    const BatchProcess run =
+        runBatchProcess({"find", "--kind", "0", "--start", tree.abs("photos/2020"), "-0"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, tree.abs("photos/2020/img1.jpg") + '\0' + tree.abs("photos/2020/img2.Jpg") + '\0');
+    const BatchProcess photos =
+        runBatchProcess({"find", "--null", "--kind", "0", "--start", tree.abs("photos")});
+    EXPECT_EQ(photos.exitCode, 0);
+    EXPECT_NE(('\0' + photos.out).find('\0' + tree.abs("photos/two\nlines.jpg") + '\0'), std::string::npos);
+}
+
+TEST_F(BatchFind, StartFolderThatCannotBeOpenedIsAnError)
+{
+    for (const std::string &start : {tree.abs("nowhere"), tree.abs("b.txt"), tree.abs("gone\n\x1b")}) {
+        const BatchProcess run = runBatchProcess({"find", "--kind", "37", "--start", start});
+        EXPECT_EQ(run.exitCode, 1) << start;
+        EXPECT_TRUE(run.out.empty()) << start;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(BatchFind, BadArgumentsAreRefused)
