@@ -2,7 +2,6 @@
 
 #include "FileWalker.h"
 #include "NativePath.h"
-#include "OrganizerPass.h"
 #include "shell/Globals.h"
 
 #include <QElapsedTimer>
@@ -42,8 +41,9 @@ private:
 
 } // namespace
 
-OrganizeThread::OrganizeThread(FileWalker &walker, const QStringList &masks, QObject *parent)
-    : QThread(parent), m_walker(walker), m_masks(masks)
+OrganizeThread::OrganizeThread(FileWalker &walker, const QStringList &masks, const QString &listFile,
+                               QObject *parent)
+    : QThread(parent), m_walker(walker), m_masks(masks), m_listFile(listFile)
 {
 }
 
@@ -59,7 +59,7 @@ void OrganizeThread::run()
     });
     // The file is replaced whole when the pass ends or is stopped, so a crash
     // midway leaves the previous list rather than a torn one.
-    QSaveFile out(OrganizerListPath());
+    QSaveFile out(m_listFile);
     const bool writing = out.open(QIODevice::WriteOnly);
     BatchSender sender([this](const QStringList &paths) { emit pathsFound(paths); });
     m_walker.onePass([&](std::string_view bytes) {

@@ -4,7 +4,9 @@
 // LoadOrganizerThread reads a saved OrgnFile.Txt back. Both run on their own
 // thread, poll StopRequested, set their busy flag (std::atomic in the shared
 // state) and hand paths to the user-interface thread in batches through
-// queued signals; they never touch a widget.
+// queued signals; they never touch a widget. The files they write or read
+// are named on the user-interface thread when they are made, so a worker
+// never reads the shared state's strings.
 
 #include <QStringList>
 #include <QThread>
@@ -15,7 +17,9 @@ class OrganizeThread : public QThread
 {
     Q_OBJECT
 public:
-    OrganizeThread(FileWalker &walker, const QStringList &masks, QObject *parent = nullptr);
+    // listFile: where the list is written (OrganizerListPath() in the window).
+    OrganizeThread(FileWalker &walker, const QStringList &masks, const QString &listFile,
+                   QObject *parent = nullptr);
 
 signals:
     void pathsFound(const QStringList &paths);
@@ -28,6 +32,7 @@ protected:
 private:
     FileWalker &m_walker;
     QStringList m_masks;
+    QString m_listFile;
 };
 
 class LoadOrganizerThread : public QThread

@@ -69,6 +69,28 @@ bool IsZipArchiveName(const QString &path)
     return path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
 }
 
+QString VisibleEntryName(const QString &name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            shown += QLatin1String("\\n");
+        else if (u == u'\t')
+            shown += QLatin1String("\\t");
+        else if (u == u'\r')
+            shown += QLatin1String("\\r");
+        else if (u < 0x20 || u == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (u >= 0x80 && u <= 0x9F)
+            shown += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 QString ExtractionFolderFor(const QString &archivePath)
 {
     const qsizetype slash = archivePath.lastIndexOf(QLatin1Char('/'));
@@ -92,5 +114,5 @@ void TZipReader::setActionDZ(int action)
     m_action = action;
     if (action != kActionExtract)
         return;
-    m_result = ExtractZipArchive(ZipFile, Destination, Filespec, Limits);
+    m_result = ExtractZipArchive(ZipFile, Destination, Filespec, Limits, {CancelFlag, OnProgress});
 }

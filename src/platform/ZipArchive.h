@@ -28,17 +28,30 @@
 // an archive past them is stopped as a whole. Entries that turn out bigger
 // than they declared are stopped while being written. Each file is written to
 // a temporary name in its folder and renamed into place, so an existing
-// symbolic link at the target is replaced rather than followed.
+// symbolic link at the target is replaced rather than followed. Control
+// characters (C0, DEL, C1: line feeds, tabs, escapes) in a name are written
+// as "_" and the entry is reported as renamed, so no file name can break a
+// listing, a log line or a terminal.
+//
+// The reader can be stopped from another thread through CancelFlag, which it
+// reads between entries and between blocks of a big entry; a cancelled run
+// removes the files it created (a file that replaced one already there is
+// kept: the old one is gone either way). Whatever the outcome, the folders
+// the run made that are empty at its end are removed again, the destination
+// too when the run made it, so a refused, failed or cancelled archive leaves
+// no empty folder behind (folder entries of a finished run stay).
 //
 // Threads: the objects are not synchronised; each belongs to one thread at a
 // time. The free functions are reentrant. Both actions block until done, so
-// a caller on the UI thread that handles big archives should run them on a
-// worker.
+// a caller on the UI thread runs them on a worker (ZipExtractJob for the
+// reader); OnProgress is then called on that worker.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 struct ZipEntryIssue
 {
@@ -50,8 +63,34 @@ struct ZipResult
 {
     bool ok = false;    // the action ran to its end
     QString stopReason; // set when the action was stopped or could not start
-    QStringList done;   // entry names stored, or files written (full paths)
+    // Entry names stored, or files written (full paths); after a cancelled
+    // extraction the files that are still there.
+    QStringList done;
     QList<ZipEntryIssue> skipped;
+    // Extraction only: entries written under a name other than their own;
+    // reason names the file as written, relative to the destination.
+    QList<ZipEntryIssue> renamed;
+    bool cancelled = false; // stopped through the cancel flag
+    int removed = 0;        // files of a cancelled run that were taken away again
+};
+
+// How far an extraction is: declared bytes of the file entries and entries
+// (files and folders) done of all that will be extracted.
+struct ZipProgress
+{
+    std::uint64_t bytesDone = 0;
+    std::uint64_t bytesTotal = 0;
+    int entriesDone = 0;
+    int entriesTotal = 0;
+};
+
+// What a caller of an extraction may hand in besides the limits: a flag that
+// stops it and a function told of its progress (called on the extracting
+// thread, after every block written and every entry).
+struct ExtractionControl
+{
+    const std::atomic<bool> *cancel = nullptr;
+    std::function<void(const ZipProgress &)> progress;
 };
 
 struct ExtractionLimits
@@ -82,7 +121,11 @@ QString ExtractionFolderFor(const QString &archivePath);
 ZipResult WriteZipArchive(const QString &archivePath, const QStringList &paths, bool noDirectoryEntries,
                           bool noDirectoryNames);
 ZipResult ExtractZipArchive(const QString &archivePath, const QString &destination, const QString &filespec,
-                            const ExtractionLimits &limits = {});
+                            const ExtractionLimits &limits = {}, const ExtractionControl &control = {});
+
+// An entry name fit to be shown in one line of a message: control characters
+// appear as \n, \t, \r or \xNN / \uNNNN escapes.
+QString VisibleEntryName(const QString &name);
 
 class TZipWriter
 {
@@ -113,6 +156,10 @@ public:
     QString Destination;
     QString Filespec = QStringLiteral("*.*");
     ExtractionLimits Limits;
+    // Optional: raised by another thread to stop the extraction.
+    const std::atomic<bool> *CancelFlag = nullptr;
+    // Optional: told of the progress, on the thread running the action.
+    std::function<void(const ZipProgress &)> OnProgress;
 
     // Runs the action; codes other than kActionExtract do nothing.
     void setActionDZ(int action);

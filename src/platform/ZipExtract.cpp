@@ -2,16 +2,20 @@
 // the destination folder. Every folder below the destination is walked with
 // openat(..., O_NOFOLLOW), so neither a name in the archive nor a symbolic
 // link already on disk can lead the writing elsewhere, and a file is made
-// under a fresh temporary name and renamed into place.
+// under a fresh temporary name and renamed into place. The run keeps a
+// record of the folders and files it made, so that a cancelled or failed run
+// can take away exactly those again.
 
 #include "NativePath.h"
 #include "ZipArchive.h"
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +32,10 @@ struct Planned
     std::string leaf;                 // empty for a folder entry
     zip_uint64_t size = 0;            // declared uncompressed size
     bool executable = false;
+    bool renamed = false; // a folder or file name had control characters
 };
+
+using RelPath = std::vector<std::string>; // folders (and file) below the destination
 
 class Fd
 {
@@ -87,6 +94,34 @@ bool matchesFilespec(const QString &pattern, const QString &name)
     return s == pattern.size();
 }
 
+// Writes C0 controls, DEL and C1 controls (U+0080..U+009F, in UTF-8 the
+// pairs C2 80..C2 9F) as "_". The names come from libzip as UTF-8, so the
+// bytes are enough to find them. (libzip itself reads a name that holds other
+// bytes below 0x20 than tab, line feed and carriage return as code page 437,
+// where they are symbols; the other controls arrive here as they are.)
+bool replaceControlCharacters(std::string *part)
+{
+    std::string clean;
+    bool changed = false;
+    for (std::size_t i = 0; i < part->size(); ++i) {
+        const auto c = static_cast<unsigned char>((*part)[i]);
+        if (c < 0x20 || c == 0x7F) {
+            clean += '_';
+            changed = true;
+        } else if (c == 0xC2 && i + 1 < part->size() && static_cast<unsigned char>((*part)[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>((*part)[i + 1]) <= 0x9F) {
+            clean += '_';
+            changed = true;
+            ++i;
+        } else {
+            clean += char(c);
+        }
+    }
+    if (changed)
+        *part = std::move(clean);
+    return changed;
+}
+
 // Splits an entry name into the folders and file below the destination, or
 // says why it may not be extracted. Backslashes count as separators, as
 // archives made on Windows use them.
@@ -111,6 +146,8 @@ QString splitEntryName(const std::string &name, Planned *plan)
     }
     if (parts.empty())
         return QStringLiteral("empty name");
+    for (std::string &p : parts)
+        plan->renamed = replaceControlCharacters(&p) || plan->renamed;
     const bool isFolder = name.back() == '/' || name.back() == '\\';
     if (!isFolder) {
         plan->leaf = parts.back();
@@ -121,12 +158,16 @@ QString splitEntryName(const std::string &name, Planned *plan)
 }
 
 // Opens (making it when missing) each folder below the destination in turn,
-// never following a symbolic link.
-Fd openFolders(int root, const std::vector<std::string> &folders, QString *why)
+// never following a symbolic link. The folders it makes are added to made.
+Fd openFolders(int root, const RelPath &folders, std::set<RelPath> *made, QString *why)
 {
     Fd current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+    RelPath sofar;
     for (const std::string &folder : folders) {
-        if (::mkdirat(current.get(), folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        sofar.push_back(folder);
+        if (::mkdirat(current.get(), folder.c_str(), 0777) == 0)
+            made->insert(sofar);
+        else if (errno != EEXIST) {
             *why = systemError();
             return Fd();
         }
@@ -142,11 +183,26 @@ Fd openFolders(int root, const std::vector<std::string> &folders, QString *why)
     return current;
 }
 
+// Opens a folder below the destination that is already there, without
+// following links; for taking away what a run made.
+Fd openExistingFolders(int root, const RelPath &folders)
+{
+    Fd current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+    for (const std::string &folder : folders) {
+        Fd next(::openat(current.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid())
+            return Fd();
+        current = std::move(next);
+    }
+    return current;
+}
+
 enum class WriteOutcome
 {
     Written,
     Skipped,
-    Stop
+    Stop,
+    Cancelled
 };
 
 struct Budget
@@ -155,7 +211,27 @@ struct Budget
     std::uint64_t limit = 0;
 };
 
-WriteOutcome writeEntry(zip_t *zip, const Planned &plan, int folder, Budget *budget, QString *why)
+// What one extraction run has made and how far it is.
+struct Run
+{
+    const ExtractionControl &control;
+    ZipProgress progress;
+    std::set<RelPath> madeFolders;
+    std::set<RelPath> folderEntries; // folders the archive names itself
+    std::set<RelPath> madeFiles;     // files that were not there before the run
+
+    bool cancelled() const { return control.cancel && control.cancel->load(std::memory_order_relaxed); }
+    void report() const
+    {
+        if (control.progress)
+            control.progress(progress);
+    }
+};
+
+// Writes one file entry. replacedExisting tells whether a file (or link) of
+// that name was there before it.
+WriteOutcome writeEntry(zip_t *zip, const Planned &plan, int folder, Budget *budget, Run *run,
+                        bool *replacedExisting, QString *why)
 {
     zip_file_t *in = zip_fopen_index(zip, plan.index, 0);
     if (!in) {
@@ -179,6 +255,10 @@ WriteOutcome writeEntry(zip_t *zip, const Planned &plan, int folder, Budget *bud
     std::uint64_t entryBytes = 0;
     char buffer[1 << 16];
     while (outcome == WriteOutcome::Written) {
+        if (run->cancelled()) {
+            outcome = WriteOutcome::Cancelled;
+            break;
+        }
         const zip_int64_t got = zip_fread(in, buffer, sizeof buffer);
         if (got == 0)
             break;
@@ -208,8 +288,14 @@ WriteOutcome writeEntry(zip_t *zip, const Planned &plan, int folder, Budget *bud
             }
             put += n;
         }
+        if (outcome == WriteOutcome::Written) {
+            run->progress.bytesDone += std::uint64_t(got);
+            run->report();
+        }
     }
     zip_fclose(in);
+    struct stat before;
+    *replacedExisting = ::fstatat(folder, plan.leaf.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0;
     if (outcome == WriteOutcome::Written &&
         ::renameat(folder, part.c_str(), folder, plan.leaf.c_str()) != 0) {
         *why = systemError();
@@ -286,10 +372,49 @@ QString planEntries(zip_t *zip, const QString &filespec, const ExtractionLimits 
     return {};
 }
 
+QString decodeRel(const RelPath &rel)
+{
+    std::string joined;
+    for (const std::string &part : rel)
+        joined += (joined.empty() ? "" : "/") + part;
+    return NativePath::decode(joined);
+}
+
+// After a cancel: the files the run created go again.
+int removeMadeFiles(int root, const Run &run)
+{
+    int removed = 0;
+    for (const RelPath &file : run.madeFiles) {
+        const RelPath folders(file.begin(), file.end() - 1);
+        Fd folder = openExistingFolders(root, folders);
+        if (folder.valid() && ::unlinkat(folder.get(), file.back().c_str(), 0) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+// The folders the run made that are empty now go again, deepest first
+// (rmdir refuses a folder that is not empty, so nothing else is touched).
+// Folder entries of the archive stay when keepFolderEntries is set.
+void removeEmptyMadeFolders(int root, const Run &run, bool keepFolderEntries)
+{
+    std::vector<RelPath> folders(run.madeFolders.begin(), run.madeFolders.end());
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const RelPath &a, const RelPath &b) { return a.size() > b.size(); });
+    for (const RelPath &rel : folders) {
+        if (keepFolderEntries && run.folderEntries.count(rel))
+            continue;
+        const RelPath parent(rel.begin(), rel.end() - 1);
+        Fd folder = openExistingFolders(root, parent);
+        if (folder.valid())
+            ::unlinkat(folder.get(), rel.back().c_str(), AT_REMOVEDIR);
+    }
+}
+
 } // namespace
 
 ZipResult ExtractZipArchive(const QString &archivePath, const QString &destination, const QString &filespec,
-                            const ExtractionLimits &limits)
+                            const ExtractionLimits &limits, const ExtractionControl &control)
 {
     ZipResult result;
     const QByteArray archiveNative = NativePath::encode(archivePath);
@@ -312,7 +437,10 @@ ZipResult ExtractZipArchive(const QString &archivePath, const QString &destinati
         planEntries(zip, filespec, limits, std::uint64_t(archiveStat.st_size), &plan, &result);
     const QByteArray destNative = NativePath::encode(destination);
     Fd root;
+    bool madeDestination = false;
     if (result.stopReason.isEmpty()) {
+        struct stat destStat;
+        madeDestination = ::lstat(destNative.constData(), &destStat) != 0;
         if (destination.isEmpty() || !QDir().mkpath(destination))
             result.stopReason = QStringLiteral("cannot make the destination folder");
         else
@@ -325,31 +453,70 @@ ZipResult ExtractZipArchive(const QString &archivePath, const QString &destinati
         return result;
     }
 
-    Budget budget{0, limits.maxTotalBytes};
+    Run run{control, {}, {}, {}, {}};
     for (const Planned &p : plan) {
+        run.progress.bytesTotal += p.size;
+        ++run.progress.entriesTotal;
+    }
+    run.report();
+    Budget budget{0, limits.maxTotalBytes};
+    std::vector<RelPath> written;
+    for (const Planned &p : plan) {
+        if (run.cancelled()) {
+            result.cancelled = true;
+            break;
+        }
         QString why;
-        Fd folder = openFolders(root.get(), p.folders, &why);
+        Fd folder = openFolders(root.get(), p.folders, &run.madeFolders, &why);
         if (!folder.valid()) {
             result.skipped.append({p.name, why});
             continue;
         }
-        if (p.leaf.empty())
-            continue;
-        const WriteOutcome outcome = writeEntry(zip, p, folder.get(), &budget, &why);
-        if (outcome == WriteOutcome::Stop) {
-            result.stopReason = p.name + QStringLiteral(": ") + why;
-            break;
+        RelPath rel = p.folders;
+        if (p.leaf.empty()) {
+            run.folderEntries.insert(rel);
+        } else {
+            bool replacedExisting = false;
+            const WriteOutcome outcome =
+                writeEntry(zip, p, folder.get(), &budget, &run, &replacedExisting, &why);
+            if (outcome == WriteOutcome::Cancelled) {
+                result.cancelled = true;
+                break;
+            }
+            if (outcome == WriteOutcome::Stop) {
+                result.stopReason = p.name + QStringLiteral(": ") + why;
+                break;
+            }
+            if (outcome == WriteOutcome::Skipped) {
+                result.skipped.append({p.name, why});
+                continue;
+            }
+            rel.push_back(p.leaf);
+            // A name written twice in one run is still the run's own file.
+            if (!replacedExisting)
+                run.madeFiles.insert(rel);
+            written.push_back(rel);
+            result.done << destination + QLatin1Char('/') + decodeRel(rel);
         }
-        if (outcome == WriteOutcome::Skipped) {
-            result.skipped.append({p.name, why});
-            continue;
-        }
-        std::string rel;
-        for (const std::string &f : p.folders)
-            rel += f + '/';
-        result.done << destination + QLatin1Char('/') + NativePath::decode(rel + p.leaf);
+        if (p.renamed)
+            result.renamed.append({p.name, decodeRel(rel)});
+        ++run.progress.entriesDone;
+        run.report();
     }
     zip_discard(zip);
+    if (result.cancelled) {
+        result.stopReason = QStringLiteral("cancelled");
+        result.removed = removeMadeFiles(root.get(), run);
+        result.done.clear();
+        for (const RelPath &rel : written) {
+            const QString kept = destination + QLatin1Char('/') + decodeRel(rel);
+            if (!run.madeFiles.count(rel) && !result.done.contains(kept))
+                result.done << kept;
+        }
+    }
     result.ok = result.stopReason.isEmpty();
+    removeEmptyMadeFolders(root.get(), run, result.ok);
+    if (madeDestination)
+        ::rmdir(destNative.constData()); // only when empty
     return result;
 }

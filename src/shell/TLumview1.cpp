@@ -17,6 +17,7 @@
 #include "TSetFolder1.h"
 #include "TextLines.h"
 #include "ZipArchive.h"
+#include "ZipExtractDialog.h"
 #include "organize/FindThread.h"
 #include "organize/OrganizerListModel.h"
 #include "organize/TFindFile1.h"
@@ -620,14 +621,12 @@ void TLumview1::ExtractArchive(const QString &archive)
 {
     if (!IsZipArchiveName(archive))
         return;
-    const QString destination = ExtractionFolderFor(archive);
-    if (!QFileInfo(destination).isDir())
-        QDir().mkdir(destination);
-    TZipReader UnZipCtrl1;
-    UnZipCtrl1.ZipFile = archive;
-    UnZipCtrl1.Destination = destination;
-    UnZipCtrl1.Filespec = QStringLiteral("*.*");
-    UnZipCtrl1.setActionDZ(TZipReader::kActionExtract);
+    // The reader makes the folder itself, and takes it away again when the
+    // archive is refused, fails or is cancelled. Nothing else follows an
+    // extraction: the files stay where they are for the user to open. The
+    // window may be gone when this returns (the program told to end), so
+    // nothing of it is touched afterwards.
+    ExtractArchiveWithProgress(this, archive);
 }
 
 bool TLumview1::LoadFolderList()

@@ -76,7 +76,8 @@ void TLumview1::OrgGoBtnClick()
     pane->OrgThumbBtn->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     g.OrganizeRunning = true; // so a second Go right away stops the pass
-    auto *pass = new OrganizeThread(*DIWildFileFinder2, OrganizerMasks(Catalog, kind), this);
+    auto *pass =
+        new OrganizeThread(*DIWildFileFinder2, OrganizerMasks(Catalog, kind), OrganizerListPath(), this);
     connect(pass, &OrganizeThread::pathsFound, OrganizerList, &OrganizerListModel::append,
             Qt::QueuedConnection);
     connect(
@@ -100,6 +101,9 @@ void TLumview1::LoadOrganizerList2()
 {
     if (OrganizerList->rowCount() > 0 || (m_organizerThread && m_organizerThread->isRunning()))
         return;
+    // A stop asked for earlier (Escape in any window, a cancelled search)
+    // is over; left raised it would end this load before its first line.
+    Globals().StopRequested = false;
     SetSearchPicture(PageControl1->OrgGoBtn, true);
     auto *load = new LoadOrganizerThread(OrganizerListPath(), this);
     connect(load, &LoadOrganizerThread::pathsFound, OrganizerList, &OrganizerListModel::append,

@@ -1,5 +1,6 @@
 #include "ModalAnswer.h"
 #include "PictureWindows.h"
+#include "ReportBoxAnswer.h"
 #include "ScratchHome.h"
 #include "shell/ChildWindows.h"
 #include "shell/Globals.h"
@@ -231,8 +232,10 @@ TEST_F(Opener, ZipYesExtractsBesideTheArchive)
     ASSERT_TRUE(zip.waitForFinished(10000));
     ASSERT_EQ(zip.exitCode(), 0);
     pressInNextMessageBox("Yes");
+    auto report = pressOkInReportBox();
     win->OpenFileWindow(path("holiday.2013.zip"));
     EXPECT_EQ(readFile("holiday/holiday.2013.txt"), QStringList{"sun"});
+    EXPECT_EQ(report->seenText, "Extracted 1 file into " + path("holiday") + ".");
 }
 
 TEST_F(Opener, HistoryLoadsSavesAndAsksAboveElevenHundred)
