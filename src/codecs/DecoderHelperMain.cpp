@@ -101,6 +101,8 @@ qint64 number(const char *text)
 void capResources(qint64 cpuSeconds, qint64 maxBytes, qint64 fileBytes)
 {
     // Gone with the caller: a helper whose caller died must not spin on.
+    // (The signal comes when the starting thread ends, but that thread
+    // waits for the helper, so it cannot cut a decoding short.)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const rlimit cpu{rlim_t(cpuSeconds), rlim_t(cpuSeconds) + 5};
     ::setrlimit(RLIMIT_CPU, &cpu);
