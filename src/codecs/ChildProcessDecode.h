@@ -1,13 +1,30 @@
 #pragma once
-// Runs a decoder in a forked child process and takes its picture back over
-// a pipe, for libraries known to crash on damaged files (libjxr): a crash
-// then costs the child, and the caller gets an error result. The decoder
-// must not use Qt's thread pool (conversions of large pictures do): the
-// child has only the forking thread.
+// Runs a codec module's decoder in a separate process, the decoder helper
+// lumora-decoder (DecoderHelperMain.cpp), and takes its picture back over a
+// pipe, for libraries known to crash, loop or overspend on damaged files
+// (libjxr, libheif's AV1 and HEVC decoders): a crash or a runaway then costs
+// the helper, and the caller gets an error result.
+//
+// The helper is started with posix_spawn, never a bare fork: the callers run
+// on several threads at once (the thumbnail pool), and a forked copy of such
+// a process could block for ever on a lock another thread held at the fork.
+// It runs under a memory cap and a CPU-time cap it sets itself, and the
+// caller stops waiting and kills it after a deadline: 60 seconds, or
+// LUMORA_DECODE_TIMEOUT_SECONDS when set (the tests shorten it).
 #include "CodecRegistry.h"
+
+#include <QStringList>
 
 namespace lumora::codecs {
 
-DecodeResult decodeInChildProcess(ByteView data, const DecodeRequest &request, DecodeFn decode);
+// Decodes `data` with the codec module at `modulePath`, `coder` naming the
+// format within it (null where the module serves one format).
+DecodeResult decodeInChildProcess(ByteView data, const DecodeRequest &request, const QString &modulePath,
+                                  const char *coder);
+
+// Where codec modules and the decoder helper are looked for, in order
+// (CodecModules.cpp), and the first of them holding `file` (empty if none).
+QStringList codecModuleFolders();
+QString findInCodecModuleFolders(const QString &file);
 
 } // namespace lumora::codecs

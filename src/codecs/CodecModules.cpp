@@ -7,7 +7,8 @@
 // it is set, otherwise in <program folder>/lumora-codecs (the build tree),
 // <program folder>/../lib/lumora (an installed copy), and the build tree's
 // module folder, which is how tests and benchmarks living in sub-folders of
-// the build tree find them.
+// the build tree find them. The decoder helper (ChildProcessDecode.h) is
+// looked for in the same folders.
 #include "ChildProcessDecode.h"
 #include "CodecModule.h"
 #include "Coders.h"
@@ -19,6 +20,31 @@
 #include <mutex>
 
 namespace lumora::codecs {
+
+QStringList codecModuleFolders()
+{
+    const QString own = qEnvironmentVariable("LUMORA_CODEC_MODULE_PATH");
+    if (!own.isEmpty())
+        return own.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    // /proc/self/exe rather than QCoreApplication: the codecs are also used
+    // by programs without an application object (the fuzz corpus replay).
+    const QString programFolder =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+    return {programFolder + QStringLiteral("/lumora-codecs"),
+            programFolder + QStringLiteral("/../lib/lumora"), QStringLiteral(LUMORA_CODEC_BUILD_DIR)};
+}
+
+QString findInCodecModuleFolders(const QString &file)
+{
+    const QStringList folders = codecModuleFolders();
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(file);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
 namespace {
 
 enum class ModuleId
@@ -44,19 +70,6 @@ Slot modules[] = {
     {"jpeg2000", "OpenJPEG"},     {"jxr", "libjxr"},
 };
 
-QStringList moduleFolders()
-{
-    const QString own = qEnvironmentVariable("LUMORA_CODEC_MODULE_PATH");
-    if (!own.isEmpty())
-        return own.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    // /proc/self/exe rather than QCoreApplication: the codecs are also used
-    // by programs without an application object (the fuzz corpus replay).
-    const QString programFolder =
-        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
-    return {programFolder + QStringLiteral("/lumora-codecs"),
-            programFolder + QStringLiteral("/../lib/lumora"), QStringLiteral(LUMORA_CODEC_BUILD_DIR)};
-}
-
 DecodeResult hostDecodeData(ByteView data, const QString &extension, const DecodeRequest &request)
 {
     return decodeData(data, extension, request);
@@ -64,14 +77,27 @@ DecodeResult hostDecodeData(ByteView data, const QString &extension, const Decod
 
 const CodecHost host{codecModuleAbi, hostDecodeData};
 
+QString moduleFile(const Slot &slot)
+{
+    return QStringLiteral("lumora-codec-%1.so").arg(QLatin1StringView(slot.name));
+}
+
+QString modulePath(const Slot &slot)
+{
+    return findInCodecModuleFolders(moduleFile(slot));
+}
+
+QString missing(const Slot &slot)
+{
+    return QStringLiteral("The %1 codec module is missing: %2 was not found in %3.")
+        .arg(QLatin1StringView(slot.library), moduleFile(slot),
+             QDir::toNativeSeparators(codecModuleFolders().join(QStringLiteral(", "))));
+}
+
 void load(Slot &slot)
 {
-    const QString file = QStringLiteral("lumora-codec-%1.so").arg(QLatin1StringView(slot.name));
-    const QStringList folders = moduleFolders();
-    for (const QString &folder : folders) {
-        const QString path = QDir(folder).filePath(file);
-        if (!QFileInfo::exists(path))
-            continue;
+    const QString path = modulePath(slot);
+    if (!path.isEmpty()) {
         // Never unloaded: QLibrary leaves the library loaded when destroyed.
         QLibrary library(path);
         if (!library.load()) {
@@ -90,9 +116,7 @@ void load(Slot &slot)
         slot.module = module;
         return;
     }
-    slot.error = QStringLiteral("The %1 codec module is missing: %2 was not found in %3.")
-                     .arg(QLatin1StringView(slot.library), file,
-                          QDir::toNativeSeparators(folders.join(QStringLiteral(", "))));
+    slot.error = missing(slot);
 }
 
 // The module, loaded on first use; null with *error set when it cannot be.
@@ -122,26 +146,15 @@ EncodeResult encodeWith(ModuleId id, const QImage &image, const char *coder, con
     return m && m->encode ? m->encode(image, coder, options) : EncodeResult::failure(error);
 }
 
-// Run inside the decoding child: the module was loaded by the parent before
-// it forked, so the child only calls into it. Loading it there instead would
-// repeat the work for every file and could deadlock, since another thread
-// of the parent may have held the loader's or malloc's lock at the fork.
-DecodeResult decodeHeifHere(ByteView data, const DecodeRequest &request)
+// The module runs in the decoder helper, which loads it there: this
+// process never maps it for decoding.
+DecodeResult decodeInChild(ModuleId id, ByteView data, const DecodeRequest &request)
 {
-    return decodeWith(ModuleId::Heif, data, nullptr, request);
-}
-
-DecodeResult decodeJxrHere(ByteView data, const DecodeRequest &request)
-{
-    return decodeWith(ModuleId::Jxr, data, nullptr, request);
-}
-
-DecodeResult decodeInChild(ModuleId id, ByteView data, const DecodeRequest &request, DecodeFn here)
-{
-    QString error{};
-    if (!module(id, &error))
-        return DecodeResult::failure(error);
-    return decodeInChildProcess(data, request, here);
+    const Slot &slot = modules[int(id)];
+    const QString path = modulePath(slot);
+    if (path.isEmpty())
+        return DecodeResult::failure(missing(slot));
+    return decodeInChildProcess(data, request, path, nullptr);
 }
 
 } // namespace
@@ -161,7 +174,7 @@ EncodeResult encodeMagick(const QImage &image, const char *coder, const EncodeOp
 // gigabytes: the decoding runs in a child process, which alone pays for it.
 DecodeResult decodeHeif(ByteView data, const DecodeRequest &request)
 {
-    return decodeInChild(ModuleId::Heif, data, request, decodeHeifHere);
+    return decodeInChild(ModuleId::Heif, data, request);
 }
 
 DecodeResult decodeRaw(ByteView data, const DecodeRequest &request)
@@ -188,7 +201,7 @@ EncodeResult encodeJ2k(const QImage &image, const EncodeOptions &options)
 // its decoder runs in a child process.
 DecodeResult decodeJxr(ByteView data, const DecodeRequest &request)
 {
-    return decodeInChild(ModuleId::Jxr, data, request, decodeJxrHere);
+    return decodeInChild(ModuleId::Jxr, data, request);
 }
 
 EncodeResult encodeJxr(const QImage &image, const EncodeOptions &options)

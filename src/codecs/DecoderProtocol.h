@@ -1,0 +1,34 @@
+#pragma once
+// What the caller (ChildProcessDecode.cpp) and the decoder helper
+// (DecoderHelperMain.cpp) hand each other. Both are built from the same
+// tree, so plain structs go over the pipe; the tag on the command line keeps
+// a helper left over from another build from being believed.
+//
+// Command line: lumora-decoder TAG MODULE CODER MAX_PIXELS MAX_BYTES
+//               MAX_FILE_BYTES MIN_WIDTH MIN_HEIGHT AUTO_ORIENT CPU_SECONDS
+// (CODER empty where the module serves one format.) Standard input is the
+// file's bytes (a memory file, mapped by the helper); standard output
+// carries a ResultHeader, the UTF-8 error text and, on success, the rows.
+#include <QtGlobal>
+
+namespace lumora::codecs::decoderhelper {
+
+inline constexpr char programName[] = "lumora-decoder";
+inline constexpr char protocolTag[] = "lumora-decoder-protocol-1";
+inline constexpr int argumentCount = 11; // with the program name
+
+// Exit code of a helper refusing its command line (another build's caller).
+inline constexpr int exitWrongCaller = 3;
+
+inline constexpr qint32 maxErrorBytes = 4096;
+
+struct ResultHeader
+{
+    qint32 ok;
+    qint32 width, height, format, bytesPerLine;
+    qint32 factsWidth, factsHeight, bitsPerPixel, orientation, pageCount;
+    double dpiX, dpiY;
+    qint32 errorBytes;
+};
+
+} // namespace lumora::codecs::decoderhelper
