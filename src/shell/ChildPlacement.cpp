@@ -39,8 +39,17 @@ void fitToContent(QMdiSubWindow *frame)
     // The frame's own share (title bar and borders) as it stands now.
     const QSize chrome = frame->size() - content->size();
     const QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint()) + chrome;
-    const QSize room = roomOf(area) - QSize(qMax(0, frame->x()), qMax(0, frame->y()));
-    frame->resize(wanted.boundedTo(room.expandedTo(QSize(160, 120))));
+    const QSize room =
+        (roomOf(area) - QSize(qMax(0, frame->x()), qMax(0, frame->y()))).expandedTo(QSize(160, 120));
+    // Content cut in one direction gets a scroll bar there, which takes its
+    // room from the other direction.
+    QSize size = wanted;
+    const int bar = frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame);
+    if (wanted.width() > room.width())
+        size.rheight() += bar;
+    if (wanted.height() > room.height())
+        size.rwidth() += bar;
+    frame->resize(size.boundedTo(room));
 }
 
 } // namespace ChildPlacement

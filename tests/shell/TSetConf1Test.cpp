@@ -4,12 +4,15 @@
 #include "shell/ColorBox.h"
 #include "shell/Globals.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -101,6 +104,49 @@ TEST_F(SetConf, PageFollowsConfMode)
     Globals().ConfMode = "C";
     dlg->show();
     EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+// Pixels of the widget's picture that stand out from the background beside
+// them in the same row (the column `backgroundX`): what the eye sees drawn.
+int drawnPixels(const QImage &shot, const QRect &area, int backgroundX)
+{
+    int drawn = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QColor bg = shot.pixelColor(backgroundX, y);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (qAbs(c.red() - bg.red()) + qAbs(c.green() - bg.green()) + qAbs(c.blue() - bg.blue()) > 60)
+                ++drawn;
+        }
+    }
+    return drawn;
+}
+
+TEST_F(SetConf, UncheckedBoxesAndDisabledButtonsAreDrawn)
+{
+    Globals().ConfMode = "O";
+    dlg->hide();
+    dlg->show();
+    QTest::qWait(1);
+    const QImage shot = dlg->grab().toImage();
+
+    // An unchecked box: its indicator stands out from the dialog behind it.
+    auto *box = child<QCheckBox>("CHKBOLD");
+    ASSERT_FALSE(box->isChecked());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()
+                                ->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
+                                .translated(box->mapTo(dlg.get(), QPoint(0, 0)));
+    ASSERT_GT(indicator.left(), 1);
+    EXPECT_GT(drawnPixels(shot, indicator, indicator.left() - 2), indicator.width() * indicator.height() / 4);
+
+    // A disabled button still shows its caption.
+    auto *help = child<QPushButton>("HelpBtn");
+    help->setEnabled(false);
+    const QImage button = help->grab().toImage();
+    const QRect inner = button.rect().adjusted(4, 4, -4, -4);
+    EXPECT_GT(drawnPixels(button, inner, 3), 10);
 }
 
 TEST_F(SetConf, CancelChangesNothing)
