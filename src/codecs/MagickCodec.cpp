@@ -2,6 +2,9 @@
 // explicitly, because GraphicsMagick otherwise guesses from content or, when
 // writing, silently falls back to PNG for a name it does not know; and the
 // written bytes are checked to be of the asked format before they are used.
+// When reading, the content is checked to be of that format first and the
+// coder affirmed, so that a file renamed from PDF, PostScript or a metafile
+// never reaches Ghostscript or libwmf through a picture's extension.
 // Built as the codec module lumora-codec-magick (CodecModule.h).
 #include "CodecModule.h"
 #include "DecodeGuard.h"
