@@ -241,6 +241,19 @@ DecodeResult decodeMagick(ByteView data, const char *coder, const DecodeRequest 
     if (!error.isEmpty() || !probe.isValid())
         return DecodeResult::failure(QStringLiteral("Not a readable %1 file: %2").arg(coder, error));
     error = checkDimensions(probe.columns(), probe.rows(), 4, request.limits);
+    // GraphicsMagick sizes its pixel cache from the header before reading a
+    // sample (a 100-byte TGA claiming 15000 x 15000 cost 300 MB). The raster
+    // formats here pack at most about a thousand pixels into a byte (1-bit
+    // Palm or Sun runs; the rest far fewer), so a file must hold a byte for
+    // every 4096 pixels it claims. Drawings (metafiles, PostScript, PDF,
+    // PICT, WPG) and arithmetic-coded JBIG, fax lines and DICOM (which may
+    // hold JPEG 2000) have no such bound and stay with the pixel limit.
+    static const char *const unbounded[] = {"WMF", "EPS", "PS", "PDF", "PICT", "WPG", "JBIG", "FAX", "DCM"};
+    const bool raster = std::none_of(std::begin(unbounded), std::end(unbounded),
+                                     [coder](const char *name) { return is(coder, name); });
+    if (error.isEmpty() && raster)
+        error = checkDataHolds(probe.columns(), probe.rows(), qint64(probe.columns()) * probe.rows(),
+                               qint64(data.size()), 4096, coder);
     if (!error.isEmpty())
         return DecodeResult::failure(error);
 

@@ -193,6 +193,17 @@ const Bomb bombs[] = {
      }},
     {"TiffRawStripOutsideTheFile", ".TIF",
      [] { return tiff(20000, 12000, 12000, {0}, {240000000}, "0123456789"); }},
+    {"AsciiPpm15000Square", ".PPM", [] { return QByteArray("P3\n15000 15000\n255\n0 0 0\n"); }},
+    {"Tga15000Square", ".TGA",
+     [] {
+         QByteArray t("\0\0\2", 3);
+         t += QByteArray(9, '\0');
+         le16(t, 15000);
+         le16(t, 15000);
+         return t + QByteArray("\x18\0", 2) + QByteArray(100, '\0');
+     }},
+    {"Wbmp15000Square", ".WBMP",
+     [] { return QByteArray("\0\0\xF5\x18\xF5\x18", 6) + QByteArray(100, '\0'); }},
     {"Psd16BitRaw", ".PSD", [] { return psd(4000, 4000, 16, 0, 64); }},
     {"Psd16BitPackBits", ".PSD", [] { return psd(4000, 4000, 16, 1, 64); }},
     {"Psd8BitPackBitsRowTable", ".PSD", [] { return psd(12000, 12000, 8, 1, 40); }},
