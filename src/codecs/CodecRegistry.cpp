@@ -5,10 +5,16 @@
 #include "imaging/ColorDepth.h"
 #include "imaging/Geometry.h"
 #include "imaging/Resample.h"
+#include "platform/NativePath.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumora::codecs {
 namespace {
@@ -240,6 +246,32 @@ DecodeResult decodeData(ByteView data, const QString &extension, const DecodeReq
     return finishDecoding([&] { return f->decode(data, request); }, request);
 }
 
+QString openPictureFile(const QString &path, QFile &file, qint64 *size)
+{
+    // O_NONBLOCK: opening a FIFO for reading otherwise waits for a writer
+    // that never comes. The type is checked on the opened descriptor, so a
+    // symbolic link counts as what it points at, with no race between a
+    // check and the open.
+    const int fd = ::open(NativePath::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st = {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("%1 is not a regular file.").arg(QFileInfo(path).fileName());
+    }
+    // Regular files never block, but a reader seeing EAGAIN would stop early.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+    }
+    *size = qint64(st.st_size);
+    return {};
+}
+
 namespace {
 
 DecodeResult decodeFileAs(const QString &path, const DecodeRequest &request, PixelLayout layout)
@@ -248,10 +280,10 @@ DecodeResult decodeFileAs(const QString &path, const DecodeRequest &request, Pix
     const Entry *e = findEntry(extension);
     if (!e || !e->info.decode)
         return DecodeResult::failure(unsupported(extension, "read", e ? e->info.whyNot : nullptr));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return DecodeResult::failure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    const qint64 size = file.size();
+    QFile file;
+    qint64 size = 0;
+    if (const QString error = openPictureFile(path, file, &size); !error.isEmpty())
+        return DecodeResult::failure(error);
     if (size > request.limits.maxFileBytes)
         return DecodeResult::failure(QStringLiteral("The file is too large to read."));
     if (size == 0)
@@ -328,10 +360,13 @@ QString encodeFile(const QImage &image, const QString &path, const EncodeOptions
     return {};
 }
 
-QString convertFile(const QString &source, const QString &target, const EncodeOptions &options)
+QString convertFile(const QString &source, const QString &target, const EncodeOptions &options,
+                    QString *warning)
 {
     // The picture goes only to the encoder: it may stay as the file stores it.
     const DecodeResult r = decodeFileAs(source, {}, PixelLayout::AsStored);
+    if (warning)
+        *warning = r.warning;
     if (!r.ok())
         return r.error;
     return encodeFile(r.image, target, options);

@@ -43,7 +43,10 @@ EncodeResult encodeData(const QImage &image, const QString &extension, const Enc
 QString encodeFile(const QImage &image, const QString &path, const EncodeOptions &options = {});
 
 // Reads `source` and writes it to `target` in the format its extension
-// names; returns the error text, empty on success.
-QString convertFile(const QString &source, const QString &target, const EncodeOptions &options = {});
+// names; returns the error text, empty on success. When `warning` is given it
+// receives the decoder's warning (DecodeResult::warning: the source was read
+// only in part), empty when there was none.
+QString convertFile(const QString &source, const QString &target, const EncodeOptions &options = {},
+                    QString *warning = nullptr);
 
 } // namespace lumora::codecs

@@ -43,6 +43,12 @@ struct DecodeResult
     QImage image;
     ImageFacts facts;
     QString error; // empty on success
+    // Set beside a picture that is only part of what the file claims to hold
+    // (a file cut short that still shows its first rows): the picture is
+    // usable, but callers should tell the user, as the picture window's
+    // status bar and lumora-batch do. A file with no pixel data at all is an
+    // error, never a blank picture with this warning.
+    QString warning;
 
     bool ok() const { return error.isEmpty() && !image.isNull(); }
     static DecodeResult failure(const QString &why)

@@ -5,9 +5,17 @@
 // (CodecModules.cpp) and fail with a clear error when it cannot be found.
 #include "CodecRegistry.h"
 
+class QFile;
 class QIODevice;
 
 namespace lumora::codecs {
+
+// Opens a picture file for reading: without blocking (a FIFO named like a
+// picture would otherwise hang the caller in open() for ever), and only when
+// it is a regular file once symbolic links are followed (a directory or a
+// device is refused). Paths may hold escaped non-UTF-8 bytes (NativePath).
+// Empty on success, with `file` open and `size` its size; else the message.
+QString openPictureFile(const QString &path, QFile &file, qint64 *size);
 
 DecodeResult decodeJpeg(ByteView data, const DecodeRequest &request);
 EncodeResult encodeJpeg(const QImage &image, const EncodeOptions &options);

@@ -1,6 +1,7 @@
 #include "DecodeGuard.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <sys/mman.h>
 
 namespace lumora::codecs {
@@ -18,6 +19,39 @@ QString checkDimensions(qint64 width, qint64 height, int bytesPerPixel, const De
     if (width * height * qMax(bytesPerPixel, 1) > limits.maxBytes)
         return QStringLiteral("The picture would need more than %1 MB of memory.").arg(limits.maxBytes >> 20);
     return {};
+}
+
+QString checkDataHolds(qint64 width, qint64 height, qint64 needed, qint64 dataBytes, qint64 perByte,
+                       const char *format)
+{
+    // dataBytes is at most a file size (< 2^31 by DecodeLimits) and perByte
+    // a few thousand, so the product fits qint64.
+    if (needed <= qMax<qint64>(dataBytes, 0) * perByte)
+        return {};
+    return QStringLiteral(
+               "The %1 file is too small to hold the %2 x %3 picture it claims (%4 bytes of data): "
+               "it is damaged or cut short.")
+        .arg(QLatin1StringView(format))
+        .arg(width)
+        .arg(height)
+        .arg(dataBytes);
+}
+
+QString incompleteWarning()
+{
+    return QStringLiteral("The file is incomplete: only part of the picture could be read.");
+}
+
+void blankRowsFrom(QImage &image, int fromRow)
+{
+    const int fill = image.hasAlphaChannel() ? 0 : 0x80;
+    for (int y = qMax(fromRow, 0); y < image.height(); ++y) {
+        uchar *row = image.scanLine(y);
+        memset(row, fill, size_t(image.bytesPerLine()));
+        if (!image.hasAlphaChannel() && image.depth() == 32)
+            for (int x = 0; x < image.width(); ++x)
+                reinterpret_cast<QRgb *>(row)[x] |= 0xFF000000u;
+    }
 }
 
 Block allocateBlock(qint64 bytes)

@@ -46,6 +46,11 @@ struct GifCloser
     }
 };
 
+// The most pixels one byte of LZW data can give: a 12-bit code stands for a
+// string of at most 4096 pixels (the size of the code table), so 8 bits give
+// at most 4096 * 8 / 12 = 2730.7.
+constexpr qint64 maxPixelsPerByte = 2731;
+
 bool readFrame(GifFileType *gif, int transparent, const DecodeRequest &request, DecodeResult &r)
 {
     if (DGifGetImageDesc(gif) == GIF_ERROR) {
@@ -59,6 +64,11 @@ bool readFrame(GifFileType *gif, int transparent, const DecodeRequest &request, 
         return false;
     }
     r.error = checkDimensions(d.Width, d.Height, 1, request.limits);
+    if (r.error.isEmpty()) {
+        const auto *reader = static_cast<const Reader *>(gif->UserData);
+        r.error = checkDataHolds(d.Width, d.Height, qint64(d.Width) * d.Height,
+                                 qint64(reader->data.size() - reader->offset), maxPixelsPerByte, "GIF");
+    }
     if (!r.error.isEmpty())
         return false;
     QList<QRgb> table(256, qRgb(0, 0, 0));
@@ -74,10 +84,21 @@ bool readFrame(GifFileType *gif, int transparent, const DecodeRequest &request, 
     std::vector<GifPixelType> line(size_t(d.Width));
     static const int offsets[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
     const int passes = d.Interlace ? 4 : 1;
+    int rows = 0;
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = d.Interlace ? offsets[pass] : 0; y < d.Height; y += d.Interlace ? steps[pass] : 1) {
-            if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR)
-                return true; // a truncated file shows what arrived, as browsers do
+            if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) {
+                // A file cut short shows what arrived, as browsers do, and
+                // says so; one with no pixel data at all is not a picture.
+                if (rows == 0) {
+                    r.error =
+                        QStringLiteral("The GIF file holds no pixel data: %1").arg(gifError(gif->Error));
+                    return false;
+                }
+                r.warning = incompleteWarning();
+                return true;
+            }
+            ++rows;
             const int ty = d.Top + y;
             if (ty < 0 || ty >= r.image.height())
                 continue;
@@ -104,7 +125,15 @@ DecodeResult decodeGif(ByteView data, const DecodeRequest &request)
     DecodeResult r;
     r.facts.size = QSize(gif->SWidth, gif->SHeight);
     r.facts.bitsPerPixel = 8;
-    r.image = allocateImage(gif->SWidth, gif->SHeight, QImage::Format_Indexed8, request.limits, &r.error);
+    // The logical screen is the picture, so the file must hold data enough
+    // for it (a frame smaller than the screen leaves background, but no real
+    // file has a screen thousands of times its data).
+    r.error = checkDimensions(gif->SWidth, gif->SHeight, 1, request.limits);
+    if (r.error.isEmpty())
+        r.error = checkDataHolds(gif->SWidth, gif->SHeight, qint64(gif->SWidth) * gif->SHeight,
+                                 qint64(data.size()), maxPixelsPerByte, "GIF");
+    if (r.error.isEmpty())
+        r.image = allocateImage(gif->SWidth, gif->SHeight, QImage::Format_Indexed8, request.limits, &r.error);
     if (r.image.isNull())
         return DecodeResult::failure(r.error);
     int transparent = -1;

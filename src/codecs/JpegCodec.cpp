@@ -25,6 +25,7 @@ struct ErrorManager
     jpeg_error_mgr base;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool cutShort; // the data ended before the picture did
 };
 
 void errorExit(j_common_ptr cinfo)
@@ -35,8 +36,49 @@ void errorExit(j_common_ptr cinfo)
 }
 
 // Warnings (corrupt data that libjpeg can step over) are ignored so that a
-// slightly damaged photo still shows, as every common viewer does.
+// slightly damaged photo still shows, as every common viewer does; the end
+// of the data before the end of the picture is noted, so the caller can be
+// told the picture is incomplete.
 void silence(j_common_ptr, int) {}
+void noteWarning(j_common_ptr cinfo, int level)
+{
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<ErrorManager *>(cinfo->err)->cutShort = true;
+}
+
+// Where the entropy-coded data of the first scan starts, or 0 when the
+// markers do not lead to one (libjpeg then reports the damage itself).
+size_t firstScanData(ByteView data)
+{
+    size_t pos = 2; // after SOI
+    while (pos + 4 <= data.size()) {
+        if (data[pos] != 0xFF)
+            return 0;
+        const uchar marker = data[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // no length
+            pos += 2;
+            continue;
+        }
+        const size_t length = size_t(data[pos + 2]) << 8 | data[pos + 3];
+        if (length < 2)
+            return 0;
+        pos += 2 + length;
+        if (marker == 0xDA)
+            return pos <= data.size() ? pos : 0;
+    }
+    return 0;
+}
+
+// A Huffman-coded scan spends at least one bit on every 8 x 8 block of the
+// component sampled most densely, and each of its blocks covers 64 pixels:
+// one byte of the file holds at most 512 pixels. Arithmetic coding has no
+// such floor (a run of predictable blocks costs next to nothing), so those
+// files are left to the pixel limit.
+constexpr qint64 maxPixelsPerByte = 512;
 
 // Two iMCU rows of 4:2:0 data, the most libjpeg hands over in one call.
 constexpr int rowsPerCall = 16;
@@ -103,8 +145,13 @@ bool decodeInto(DecodeState &s, ByteView data, const DecodeRequest &request)
     if (shift > 0)
         s.cinfo.do_fancy_upsampling = FALSE; // invisible after the reduction, and much faster
 
-    // The header's size is checked before libjpeg allocates anything large.
-    s.result.error = checkDimensions(s.cinfo.image_width, s.cinfo.image_height, 4, request.limits);
+    // The header's size is checked before libjpeg allocates anything large:
+    // against the limits, and against what the file's data can hold.
+    const qint64 width = s.cinfo.image_width, height = s.cinfo.image_height;
+    s.result.error = checkDimensions(width, height, 4, request.limits);
+    if (s.result.error.isEmpty() && !s.cinfo.arith_code)
+        s.result.error =
+            checkDataHolds(width, height, width * height, qint64(data.size()), maxPixelsPerByte, "JPEG");
     if (!s.result.error.isEmpty())
         return false;
     jpeg_start_decompress(&s.cinfo);
@@ -133,8 +180,21 @@ bool decodeInto(DecodeState &s, ByteView data, const DecodeRequest &request)
         }
     }
     // A truncated file has already been padded with grey by libjpeg (with a
-    // warning); finishing would only raise another warning.
+    // warning); finishing would only raise another warning. The picture is
+    // then only partly there, or not at all when the file ends before any
+    // of its coded data.
     jpeg_abort_decompress(&s.cinfo);
+    if (s.err.cutShort) {
+        const size_t start = firstScanData(data);
+        size_t end = data.size();
+        if (end >= 2 && data[end - 2] == 0xFF && data[end - 1] == 0xD9)
+            end -= 2;
+        if (start == 0 || start >= end) {
+            s.result.error = QStringLiteral("The JPEG file holds no pixel data: it ends before its picture.");
+            return false;
+        }
+        s.result.warning = incompleteWarning();
+    }
     return true;
 }
 
@@ -254,7 +314,7 @@ DecodeResult decodeJpeg(ByteView data, const DecodeRequest &request)
     auto s = std::make_unique<DecodeState>();
     s->cinfo.err = jpeg_std_error(&s->err.base);
     s->err.base.error_exit = errorExit;
-    s->err.base.emit_message = silence;
+    s->err.base.emit_message = noteWarning;
     if (setjmp(s->err.jump)) {
         jpeg_destroy_decompress(&s->cinfo);
         return DecodeResult::failure(QStringLiteral("Not a readable JPEG file: %1").arg(s->err.message));

@@ -2,11 +2,15 @@
 // explicitly, because GraphicsMagick otherwise guesses from content or, when
 // writing, silently falls back to PNG for a name it does not know; and the
 // written bytes are checked to be of the asked format before they are used.
+// When reading, the content is checked to be of that format first and the
+// coder affirmed, so that a file renamed from PDF, PostScript or a metafile
+// never reaches Ghostscript or libwmf through a picture's extension.
 // Built as the codec module lumora-codec-magick (CodecModule.h).
 #include "CodecModule.h"
 #include "DecodeGuard.h"
 
 #include <Magick++.h>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -27,10 +31,15 @@ void initialiseOnce()
 }
 
 // Magick++ throws warnings too; a warning still leaves a usable picture.
-template <typename Fn> QString guarded(Fn &&fn)
+// Those that say the image data is corrupt or cut short (a coder that read
+// what rows it could) set *corrupt when asked.
+template <typename Fn> QString guarded(Fn &&fn, bool *corrupt = nullptr)
 {
     try {
         fn();
+    } catch (const Magick::WarningCorruptImage &) {
+        if (corrupt)
+            *corrupt = true;
     } catch (const Magick::Warning &) {
     } catch (const Magick::Exception &e) {
         return QString::fromUtf8(e.what());
@@ -79,6 +88,105 @@ QString verifyOutput(const char *coder, const Magick::Blob &blob)
     return {};
 }
 
+bool startsWith(ByteView data, size_t offset, const char *bytes, size_t length)
+{
+    return data.size() >= offset + length && std::memcmp(data.data() + offset, bytes, length) == 0;
+}
+
+bool contains(ByteView data, size_t from, size_t to, const char *text)
+{
+    const size_t length = std::strlen(text);
+    to = qMin(to, data.size());
+    for (size_t i = from; i + length <= to; ++i)
+        if (std::memcmp(data.data() + i, text, length) == 0)
+            return true;
+    return false;
+}
+
+bool is(const char *coder, const char *name)
+{
+    return std::strcmp(coder, name) == 0;
+}
+
+// What the content of a file must look like before GraphicsMagick sees it
+// as `coder`. The coder is named explicitly (and affirmed, below), but a
+// file renamed from another format must not even reach GraphicsMagick's
+// reader of its real format: PostScript and PDF would run Ghostscript,
+// a metafile libwmf, for any .bmp or .tga in a folder being thumbnailed.
+// Empty when the content may be of that format.
+QString checkContent(ByteView data, const char *coder)
+{
+    // PostScript (plain or the DOS EPS binary header) and PDF go to
+    // Ghostscript only through their own extensions.
+    const bool postScript = startsWith(data, 0, "%!", 2) || startsWith(data, 0, "\xC5\xD0\xD3\xC6", 4);
+    const bool pdf = contains(data, 0, 1024, "%PDF-");
+    if (is(coder, "PS") || is(coder, "EPS")) {
+        if (!postScript)
+            return QStringLiteral("The file is not PostScript: it does not start with %!.");
+        return {};
+    }
+    if (is(coder, "PDF")) {
+        if (!pdf)
+            return QStringLiteral("The file is not a PDF document: it has no %PDF- header.");
+        // As PDF readers do: a document without its end marker near the end
+        // is cut short, and Ghostscript would draw it as a blank page.
+        if (!contains(data, data.size() > 1024 ? data.size() - 1024 : 0, data.size(), "%%EOF"))
+            return QStringLiteral("The PDF document is cut short: it has no %%EOF marker at its end.");
+        return {};
+    }
+    if (postScript || startsWith(data, 0, "%PDF", 4))
+        return QStringLiteral("The file holds PostScript or PDF, not a %1 picture.").arg(coder);
+
+    struct Mark
+    {
+        const char *coder;
+        size_t offset;
+        const char *bytes;
+        size_t length;
+    };
+    // Every first-bytes mark each format may start with.
+    static const Mark marks[] = {
+        {"BMP", 0, "BM", 2},
+        {"BMP", 0, "BA", 2}, // OS/2 bitmap array
+        {"PCX", 0, "\x0A", 1},
+        {"DCX", 0, "\xB1\x68\xDE\x3A", 4},
+        {"SUN", 0, "\x59\xA6\x6A\x95", 4},
+        {"SGI", 0, "\x01\xDA", 2},
+        {"CIN", 0, "\x80\x2A\x5F\xD7", 4},
+        {"CIN", 0, "\xD7\x5F\x2A\x80", 4},
+        {"DPX", 0, "SDPX", 4},
+        {"DPX", 0, "XPDS", 4},
+        {"VICAR", 0, "LBLSIZE", 7},
+        {"VICAR", 0, "NJPL1I", 6},
+        {"PCD", 0x800, "PCD_IPI", 7},
+        {"WMF", 0, "\xD7\xCD\xC6\x9A", 4}, // placeable header
+        {"WMF", 0, "\x01\x00\x09\x00", 4},
+        {"WMF", 0, "\x02\x00\x09\x00", 4},
+        {"WPG", 0, "\xFFWPC", 4},
+    };
+    bool hasMark = false;
+    for (const Mark &m : marks) {
+        if (!is(m.coder, coder))
+            continue;
+        hasMark = true;
+        if (startsWith(data, m.offset, m.bytes, m.length))
+            return {};
+    }
+    if (hasMark)
+        return QStringLiteral("The file is not a %1 picture: it does not start as one.").arg(coder);
+    if (is(coder, "XPM") && !contains(data, 0, 512, "XPM"))
+        return QStringLiteral("The file is not an XPM picture: it has no XPM mark.");
+    if (is(coder, "TGA")) {
+        // No signature, but the header's colour-map flag and picture type
+        // take few values.
+        static const uchar types[] = {1, 2, 3, 9, 10, 11, 32, 33};
+        if (data.size() < 18 || data[1] > 1 ||
+            std::find(std::begin(types), std::end(types), data[2]) == std::end(types))
+            return QStringLiteral("The file is not a TGA picture: its header is not one.");
+    }
+    return {};
+}
+
 bool isPage(const char *coder)
 {
     for (const char *page : {"WMF", "EPS", "PS"})
@@ -106,14 +214,26 @@ double toDpi(double value, Magick::ResolutionType unit)
                                                          : 0.0;
 }
 
+// Names the coder so that GraphicsMagick cannot pick another by content:
+// magick() alone is not enough, since the blob reader looks at the first
+// bytes again unless the file name carries an explicit "CODER:" prefix
+// (which sets ImageInfo's affirm flag).
+void nameCoder(Magick::Image &image, const char *coder)
+{
+    image.magick(coder);
+    image.fileName(std::string(coder) + ':');
+}
+
 DecodeResult decodeMagick(ByteView data, const char *coder, const DecodeRequest &request)
 {
-    initialiseOnce();
     DecodeResult r;
+    if (const QString wrong = checkContent(data, coder); !wrong.isEmpty())
+        return DecodeResult::failure(wrong);
+    initialiseOnce();
     const Magick::Blob blob(data.data(), data.size());
     Magick::Image probe;
     QString error = guarded([&] {
-        probe.magick(coder);
+        nameCoder(probe, coder);
         probe.subRange(1);
         applyReadHints(probe, coder);
         probe.ping(blob);
@@ -121,18 +241,55 @@ DecodeResult decodeMagick(ByteView data, const char *coder, const DecodeRequest 
     if (!error.isEmpty() || !probe.isValid())
         return DecodeResult::failure(QStringLiteral("Not a readable %1 file: %2").arg(coder, error));
     error = checkDimensions(probe.columns(), probe.rows(), 4, request.limits);
+    // GraphicsMagick sizes its pixel cache from the header before reading a
+    // sample (a 100-byte TGA claiming 15000 x 15000 cost 300 MB). The raster
+    // formats here pack at most about a thousand pixels into a byte (1-bit
+    // Palm or Sun runs; the rest far fewer), so a file must hold a byte for
+    // every 4096 pixels it claims. Drawings (metafiles, PostScript, PDF,
+    // PICT, WPG) and arithmetic-coded JBIG, fax lines and DICOM (which may
+    // hold JPEG 2000) have no such bound and stay with the pixel limit.
+    static const char *const unbounded[] = {"WMF", "EPS", "PS", "PDF", "PICT", "WPG", "JBIG", "FAX", "DCM"};
+    const bool raster = std::none_of(std::begin(unbounded), std::end(unbounded),
+                                     [coder](const char *name) { return is(coder, name); });
+    if (error.isEmpty() && raster)
+        error = checkDataHolds(probe.columns(), probe.rows(), qint64(probe.columns()) * probe.rows(),
+                               qint64(data.size()), 4096, coder);
     if (!error.isEmpty())
         return DecodeResult::failure(error);
 
     Magick::Image image;
-    error = guarded([&] {
-        image.magick(coder);
-        image.subRange(1);
-        applyReadHints(image, coder);
-        image.read(blob);
-    });
+    bool corrupt = false;
+    error = guarded(
+        [&] {
+            nameCoder(image, coder);
+            image.subRange(1);
+            applyReadHints(image, coder);
+            image.read(blob);
+        },
+        &corrupt);
     if (!error.isEmpty() || !image.isValid())
         return DecodeResult::failure(QStringLiteral("Not a readable %1 file: %2").arg(coder, error));
+    // What read it must be the coder asked for. Pages come back from
+    // Ghostscript through another coder, so for them the content check
+    // above is what holds.
+    const bool ghostscript = is(coder, "PS") || is(coder, "EPS") || is(coder, "PDF");
+    if (!ghostscript &&
+        QString::fromStdString(image.magick()).compare(QLatin1StringView(coder), Qt::CaseInsensitive) != 0)
+        return DecodeResult::failure(QStringLiteral("The file is not a %1 picture (it reads as %2).")
+                                         .arg(coder, QString::fromStdString(image.magick())));
+    // Pixels in another colour space (Cineon's logarithmic film density,
+    // DPX's YCbCr, CMYK) are turned into RGB display values first, as
+    // GraphicsMagick does itself when asked for RGB: exporting the raw
+    // samples would show the log-encoded values as they are.
+    const Magick::ColorspaceType space = image.colorSpace();
+    if (space != Magick::RGBColorspace && space != Magick::GRAYColorspace &&
+        space != Magick::TransparentColorspace && space != Magick::UndefinedColorspace) {
+        error = guarded([&] { image.colorSpace(Magick::RGBColorspace); });
+        if (!error.isEmpty())
+            return DecodeResult::failure(QStringLiteral("Damaged %1 file: %2").arg(coder, error));
+    }
+    if (corrupt)
+        r.warning = incompleteWarning();
     const qint64 w = image.columns(), h = image.rows();
     const bool alpha = image.matte();
     r.image =

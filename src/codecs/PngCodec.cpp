@@ -11,21 +11,6 @@
 namespace lumora::codecs {
 namespace {
 
-struct Reader
-{
-    ByteView data;
-    size_t offset = 0;
-};
-
-void readFromMemory(png_structp png, png_bytep out, png_size_t length)
-{
-    auto *r = static_cast<Reader *>(png_get_io_ptr(png));
-    if (length > r->data.size() - r->offset)
-        png_error(png, "unexpected end of file");
-    memcpy(out, r->data.data() + r->offset, length);
-    r->offset += length;
-}
-
 void writeToArray(png_structp png, png_bytep in, png_size_t length)
 {
     static_cast<QByteArray *>(png_get_io_ptr(png))
@@ -44,68 +29,127 @@ void recordError(png_structp png, png_const_charp message)
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
+// Read with libpng's progressive reader, which takes the data as it comes:
+// a file cut short simply stops delivering rows, so the rows that arrived
+// can be shown (the pull reader fails on the whole 8 KB block it cannot
+// fill, before handing over any row of it).
 struct DecodeState
 {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    Reader reader;
     QString libError;
     DecodeResult result;
-    std::vector<png_bytep> rows;
+    const DecodeRequest *request = nullptr;
+    qint64 dataSize = 0;
+    bool interlaced = false;
+    int rowsRead = 0; // rows delivered (for an interlaced picture: of any pass)
+    bool complete = false;
 };
 
-bool decodeInto(DecodeState &s, const DecodeRequest &request)
+// Deflate gives at most 258 bytes for a length and a distance code of one
+// bit each: 1032 bytes per byte of compressed data.
+constexpr qint64 maxInflatePerByte = 1032;
+
+DecodeState &stateOf(png_structp png)
 {
-    png_set_read_fn(s.png, &s.reader, readFromMemory);
-    png_set_user_limits(s.png, 0x7fffffff, 0x7fffffff);
-    png_set_chunk_malloc_max(s.png, 16 << 20);
-    png_read_info(s.png, s.info);
+    return *static_cast<DecodeState *>(png_get_progressive_ptr(png));
+}
+
+// Our own refusals (the text already in s.result.error) end the decode the
+// way libpng's errors do. The callbacks hold no objects with destructors
+// when they call this: the jump would skip them.
+[[noreturn]] void refuse(png_structp png)
+{
+    png_error(png, "refused");
+}
+
+void onInfo(png_structp png, png_infop info)
+{
+    DecodeState &s = stateOf(png);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
-    png_get_IHDR(s.png, s.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
     ImageFacts &f = s.result.facts;
     f.size = QSize(int(qMin<png_uint_32>(width, INT32_MAX)), int(qMin<png_uint_32>(height, INT32_MAX)));
-    f.bitsPerPixel = depth * png_get_channels(s.png, s.info);
-    if (png_get_valid(s.png, s.info, PNG_INFO_pHYs)) {
-        f.dpiX = png_get_x_pixels_per_meter(s.png, s.info) * 0.0254;
-        f.dpiY = png_get_y_pixels_per_meter(s.png, s.info) * 0.0254;
+    f.bitsPerPixel = depth * png_get_channels(png, info);
+    if (png_get_valid(png, info, PNG_INFO_pHYs)) {
+        f.dpiX = png_get_x_pixels_per_meter(png, info) * 0.0254;
+        f.dpiY = png_get_y_pixels_per_meter(png, info) * 0.0254;
     }
     png_bytep exif = nullptr;
     png_uint_32 exifLength = 0;
-    if (png_get_eXIf_1(s.png, s.info, &exifLength, &exif) && exif)
+    if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif)
         f.orientation = exifOrientation(ByteView(exif, exifLength));
 
-    const bool hasTrns = png_get_valid(s.png, s.info, PNG_INFO_tRNS);
+    // The limits and what the compressed data can hold (every row inflates
+    // to a filter byte and its samples), before anything large exists.
+    s.result.error = checkDimensions(width, height, 4, s.request->limits);
+    if (s.result.error.isEmpty()) {
+        const qint64 stored = qint64(height) * (1 + (qint64(width) * f.bitsPerPixel + 7) / 8);
+        // One byte more than the file covers the last match's slack.
+        s.result.error = checkDataHolds(width, height, stored, s.dataSize + 1, maxInflatePerByte, "PNG");
+    }
+    if (!s.result.error.isEmpty())
+        refuse(png);
+
+    const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS);
     const bool grey = (colorType == PNG_COLOR_TYPE_GRAY) && !hasTrns;
     const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) || hasTrns;
-    png_set_strip_16(s.png);
-    png_set_expand(s.png); // palette to RGB, grey < 8 bits to 8, tRNS to alpha
+    png_set_strip_16(png);
+    png_set_expand(png); // palette to RGB, grey < 8 bits to 8, tRNS to alpha
     if (!grey)
-        png_set_gray_to_rgb(s.png);
+        png_set_gray_to_rgb(png);
     if (!grey) {
-        png_set_bgr(s.png);
+        png_set_bgr(png);
         if (!alpha)
-            png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     }
-    png_set_interlace_handling(s.png);
-    png_read_update_info(s.png, s.info);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
 
     s.result.image = allocateImage(width, height,
                                    grey    ? QImage::Format_Grayscale8
                                    : alpha ? QImage::Format_ARGB32
                                            : QImage::Format_RGB32,
-                                   request.limits, &s.result.error);
+                                   s.request->limits, &s.result.error);
     if (s.result.image.isNull())
-        return false;
-    if (png_get_rowbytes(s.png, s.info) > size_t(s.result.image.bytesPerLine())) {
+        refuse(png);
+    if (png_get_rowbytes(png, info) > size_t(s.result.image.bytesPerLine())) {
         s.result.error = QStringLiteral("Unexpected PNG row layout.");
-        return false;
+        refuse(png);
     }
-    s.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        s.rows[y] = s.result.image.scanLine(int(y));
-    png_read_image(s.png, s.rows.data());
-    return true;
+    s.interlaced = interlace != PNG_INTERLACE_NONE;
+    // The passes of an interlaced picture combine into rows already there.
+    if (s.interlaced)
+        blankRowsFrom(s.result.image, 0);
+}
+
+void onRow(png_structp png, png_bytep row, png_uint_32 y, int)
+{
+    DecodeState &s = stateOf(png);
+    if (!row || y >= png_uint_32(s.result.image.height()))
+        return;
+    png_progressive_combine_row(png, s.result.image.scanLine(int(y)), row);
+    s.rowsRead = s.interlaced ? s.rowsRead + 1 : int(y) + 1;
+}
+
+void onEnd(png_structp png, png_infop)
+{
+    stateOf(png).complete = true;
+}
+
+// What arrived of a picture whose data stopped: its rows with a warning, or
+// an error when no row came at all.
+DecodeResult partialOrFailure(DecodeState &s, const QString &why)
+{
+    if (s.rowsRead == 0 || s.result.image.isNull())
+        return DecodeResult::failure(QStringLiteral("The PNG file holds no readable pixel data%1")
+                                         .arg(why.isEmpty() ? "." : ": " + why));
+    if (!s.interlaced)
+        blankRowsFrom(s.result.image, s.rowsRead);
+    s.result.warning = incompleteWarning();
+    setDpi(s.result.image, s.result.facts.dpiX, s.result.facts.dpiY);
+    return std::move(s.result);
 }
 
 struct EncodeState
@@ -177,7 +221,8 @@ void encodeInto(EncodeState &s, const QImage &image)
 DecodeResult decodePng(ByteView data, const DecodeRequest &request)
 {
     auto s = std::make_unique<DecodeState>();
-    s->reader.data = data;
+    s->request = &request;
+    s->dataSize = qint64(data.size());
     s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s->libError, recordError, ignoreWarning);
     if (s->png)
         s->info = png_create_info_struct(s->png);
@@ -187,12 +232,23 @@ DecodeResult decodePng(ByteView data, const DecodeRequest &request)
     }
     if (setjmp(png_jmpbuf(s->png))) {
         png_destroy_read_struct(&s->png, &s->info, nullptr);
-        return DecodeResult::failure(QStringLiteral("Not a readable PNG file: %1").arg(s->libError));
+        if (!s->result.error.isEmpty()) // refused by us
+            return DecodeResult::failure(s->result.error);
+        if (s->result.image.isNull())
+            return DecodeResult::failure(QStringLiteral("Not a readable PNG file: %1").arg(s->libError));
+        return partialOrFailure(*s, s->libError);
     }
-    const bool ok = decodeInto(*s, request);
+    png_set_user_limits(s->png, 0x7fffffff, 0x7fffffff);
+    png_set_chunk_malloc_max(s->png, 16 << 20);
+    png_set_progressive_read_fn(s->png, s.get(), onInfo, onRow, onEnd);
+    png_process_data(s->png, s->info, const_cast<png_bytep>(data.data()), data.size());
     png_destroy_read_struct(&s->png, &s->info, nullptr);
-    if (!ok)
-        return DecodeResult::failure(s->result.error);
+    if (s->result.image.isNull())
+        return DecodeResult::failure(QStringLiteral("The PNG file is cut short before its picture."));
+    // An interlaced picture is whole only once its last pass is; a plain one
+    // once its last row is (a missing end chunk alone costs nothing).
+    if (!s->complete && (s->interlaced || s->rowsRead < s->result.image.height()))
+        return partialOrFailure(*s, QString());
     setDpi(s->result.image, s->result.facts.dpiX, s->result.facts.dpiY);
     return std::move(s->result);
 }

@@ -63,8 +63,18 @@ DecodeResult decodePsd(ByteView data, const DecodeRequest &request)
     if (!known || channels < needChannels)
         return DecodeResult::failure(
             QStringLiteral("Unsupported Photoshop colour mode %1 at %2 bits.").arg(mode).arg(depth));
+    // Only the channels the mode needs (plus alpha for RGB) are decoded.
+    const bool alpha = mode == Rgb && channels >= 4;
+    const int used = needChannels + (alpha ? 1 : 0);
+    const size_t rowBytes = depth == 1 ? (width + 7) / 8 : size_t(width) * size_t(depth / 8);
+    // Memory: the decoded planes (two bytes a sample at 16 bits, one bit at
+    // 1) and the 4-byte picture made from them.
     DecodeResult result;
-    result.error = checkDimensions(width, height, 4 + channels, request.limits);
+    result.error = checkDimensions(width, height, 4, request.limits);
+    if (result.error.isEmpty() &&
+        qint64(rowBytes) * height * used + qint64(width) * height * 4 > request.limits.maxBytes)
+        result.error = QStringLiteral("The picture would need more than %1 MB of memory.")
+                           .arg(request.limits.maxBytes >> 20);
     if (!result.error.isEmpty())
         return DecodeResult::failure(result.error);
     result.facts.size = QSize(int(width), int(height));
@@ -77,28 +87,49 @@ DecodeResult decodePsd(ByteView data, const DecodeRequest &request)
     if (!r.ok() || (compression != 0 && compression != 1))
         return DecodeResult::failure(QStringLiteral("Unsupported or damaged Photoshop picture data."));
 
-    // Only the channels the mode needs (plus alpha for RGB) are decoded.
-    const bool alpha = mode == Rgb && channels >= 4;
-    const int used = needChannels + (alpha ? 1 : 0);
-    const size_t rowBytes = depth == 1 ? (width + 7) / 8 : size_t(width) * size_t(depth / 8);
-    std::vector<std::vector<uchar>> planes(size_t(used), std::vector<uchar>(rowBytes * height));
+    // The file must hold the data before any of it is decoded: raw planes
+    // are exactly rowBytes a row; a PackBits row takes at least two bytes
+    // for every 128 it gives, after a table of two bytes a row per channel.
+    // The planes are laid out one after another, so a file cut short lacks
+    // whole colour planes: that is an error, not a partial picture.
+    const qint64 rows = qint64(height);
+    const qint64 needed = compression == 0
+                              ? qint64(rowBytes) * rows * used
+                              : 2 * rows * channels + qint64((rowBytes + 127) / 128) * 2 * rows * used;
+    if (needed > qint64(r.remaining()))
+        return DecodeResult::failure(
+            QStringLiteral(
+                "The Photoshop picture is cut short: its %1 x %2 picture needs %3 bytes of data, the "
+                "file holds %4.")
+                .arg(width)
+                .arg(height)
+                .arg(needed)
+                .arg(r.remaining()));
+
+    // Raw planes are used where they lie in the file; packed ones are
+    // allocated as they are unpacked, never ahead of their data.
+    std::vector<ByteView> planes(static_cast<size_t>(used));
+    std::vector<std::vector<uchar>> unpacked(static_cast<size_t>(used));
     if (compression == 0) {
         for (int c = 0; c < used; ++c) {
-            const ByteView plane = r.bytes(rowBytes * height);
+            planes[size_t(c)] = r.bytes(rowBytes * height);
             if (!r.ok())
                 return DecodeResult::failure(QStringLiteral("The Photoshop picture is cut short."));
-            memcpy(planes[size_t(c)].data(), plane.data(), plane.size());
         }
     } else {
         std::vector<quint16> counts(size_t(channels) * height);
         for (auto &n : counts)
             n = r.u16be();
-        for (int c = 0; c < used && r.ok(); ++c)
+        for (int c = 0; c < used && r.ok(); ++c) {
+            std::vector<uchar> &plane = unpacked[size_t(c)];
+            plane.resize(rowBytes * height);
             for (quint32 y = 0; y < height; ++y) {
                 const ByteView packed = r.bytes(counts[size_t(c) * height + y]);
-                if (!r.ok() || !unpackBits(packed, planes[size_t(c)].data() + y * rowBytes, rowBytes))
+                if (!r.ok() || !unpackBits(packed, plane.data() + y * rowBytes, rowBytes))
                     return DecodeResult::failure(QStringLiteral("Damaged Photoshop picture data."));
             }
+            planes[size_t(c)] = ByteView(plane.data(), plane.size());
+        }
         if (!r.ok())
             return DecodeResult::failure(QStringLiteral("The Photoshop picture is cut short."));
     }

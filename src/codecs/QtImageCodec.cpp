@@ -28,6 +28,12 @@ DecodeResult decodeWithQt(ByteView data, const char *format, const DecodeRequest
             QStringLiteral("Not a readable %1 file.").arg(QString::fromLatin1(format).toUpper()));
     DecodeResult r;
     r.error = checkDimensions(size.width(), size.height(), 4, request.limits);
+    // Qt allocates the whole picture before reading a sample: the file must
+    // hold data enough for it. The densest any-map is the bitmap, binary
+    // (8 pixels a byte); ASCII ones take at least a byte a pixel.
+    if (r.error.isEmpty())
+        r.error = checkDataHolds(size.width(), size.height(), qint64(size.width()) * size.height(),
+                                 qint64(data.size()), 8, "PNM");
     if (!r.error.isEmpty())
         return DecodeResult::failure(r.error);
     if (!reader.read(&r.image))

@@ -1,6 +1,7 @@
 #include "Thumbnailer.h"
 
 #include "CodecRegistry.h"
+#include "Coders.h"
 #include "ExifOrientation.h"
 #include "imaging/Geometry.h"
 
@@ -40,9 +41,10 @@ bool isJpegName(const QString &path)
 // which matters most for the first screenful of a large folder.
 bool fromEmbeddedPreview(const QString &path, const ThumbnailRequest &request, Thumbnail &t)
 {
-    QFile file(path);
+    QFile file;
+    qint64 size = 0;
     // The EXIF block sits in the first 64 KiB of a JPEG file.
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openPictureFile(path, file, &size).isEmpty())
         return false;
     const QByteArray head = file.read(64 * 1024 + 16);
     const JpegHeader h =
@@ -101,6 +103,7 @@ Thumbnail makeThumbnail(const QString &path, const ThumbnailRequest &request)
         return t;
     }
     t.facts = r.facts;
+    t.warning = r.warning;
     t.image = shrinkToBox(r.image, request);
     if (t.image.isNull())
         t.error = QStringLiteral("Not enough memory for the thumbnail.");

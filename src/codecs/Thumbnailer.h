@@ -30,6 +30,7 @@ struct Thumbnail
     QImage image;     // fits the box, upright
     ImageFacts facts; // of the file, as decoded
     QString error;    // empty on success
+    QString warning;  // DecodeResult::warning: the file was read only in part
     bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
 

@@ -121,6 +121,58 @@ void rgbaToArgb(QImage &image)
     }
 }
 
+// How much of the picture's coded data the file really holds: the bytes of
+// its strips (or tiles) that lie inside the file, and how many of them are
+// whole.
+struct StoredData
+{
+    qint64 present = 0;
+    quint32 pieces = 0;
+    quint32 whole = 0;
+};
+
+StoredData storedData(TIFF *tif, qint64 fileSize)
+{
+    StoredData d;
+    const bool tiled = TIFFIsTiled(tif);
+    uint64_t *offsets = nullptr, *counts = nullptr;
+    if (!TIFFGetField(tif, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets ||
+        !counts)
+        return d;
+    d.pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    for (quint32 i = 0; i < d.pieces; ++i) {
+        const qint64 offset = qint64(qMin<uint64_t>(offsets[i], uint64_t(fileSize)));
+        const qint64 inFile =
+            qMin<qint64>(qint64(qMin<uint64_t>(counts[i], uint64_t(fileSize))), fileSize - offset);
+        d.present += inFile;
+        if (inFile > 0 && uint64_t(inFile) == counts[i])
+            ++d.whole;
+    }
+    return d;
+}
+
+// The most decoded bytes one byte of coded data can give, for the
+// compressions that have such a bound; 0 for the others (CCITT fax codes a
+// blank row in one bit whatever its width; JPEG, zstd and the rest), which
+// are left to the pixel limit.
+qint64 maxBytesPerByte(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS: // 128 bytes from a run of two
+        return 64;
+    case COMPRESSION_LZW: // a 12-bit code stands for at most 4096 bytes
+        return 2731;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return 1032;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 DecodeResult decodeTiff(ByteView data, const DecodeRequest &request)
@@ -149,6 +201,23 @@ DecodeResult decodeTiff(ByteView data, const DecodeRequest &request)
     r.facts.bitsPerPixel = samples * bits;
     r.facts.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
 
+    // The limits, and the coded data against what the header claims, before
+    // anything large is allocated; a file without any of its picture data
+    // is not a picture.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
+    r.error = checkDimensions(width, height, 4, request.limits);
+    const StoredData stored = storedData(tif.get(), qint64(data.size()));
+    if (r.error.isEmpty() && stored.present == 0)
+        r.error = QStringLiteral("The TIFF file holds no pixel data.");
+    if (r.error.isEmpty() && maxBytesPerByte(compression) > 0) {
+        const qint64 rowBytes = (qint64(width) * samples * bits + 7) / 8;
+        r.error = checkDataHolds(width, height, rowBytes * height, stored.present,
+                                 maxBytesPerByte(compression), "TIFF");
+    }
+    if (!r.error.isEmpty())
+        return DecodeResult::failure(r.error);
+
     char message[1024] = {};
     TIFFRGBAImage reader;
     if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&reader, tif.get(), 0, message))
@@ -159,6 +228,7 @@ DecodeResult decodeTiff(ByteView data, const DecodeRequest &request)
     reader.req_orientation = reader.orientation;
     r.image = allocateImage(width, height, QImage::Format_ARGB32, request.limits, &r.error);
     int ok = 0;
+    lastTiffError.clear();
     if (!r.image.isNull())
         ok = TIFFRGBAImageGet(&reader, reinterpret_cast<uint32_t *>(r.image.bits()), width, height);
     TIFFRGBAImageEnd(&reader);
@@ -166,6 +236,9 @@ DecodeResult decodeTiff(ByteView data, const DecodeRequest &request)
         return DecodeResult::failure(r.error);
     if (!ok)
         return DecodeResult::failure(QStringLiteral("Damaged TIFF picture: %1").arg(lastTiffError));
+    // Strips missing or damaged were stepped over: the picture shows, in part.
+    if (stored.whole < stored.pieces || !lastTiffError.isEmpty())
+        r.warning = incompleteWarning();
     rgbaToArgb(r.image);
     const bool opaque = samples != 2 && samples != 4;
     if (opaque)

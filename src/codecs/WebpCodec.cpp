@@ -33,6 +33,11 @@ DecodeResult decodeWebp(ByteView data, const DecodeRequest &request)
     if (!ok)
         return DecodeResult::failure(QStringLiteral("Damaged WebP file."));
     const int w = config.input.width, h = config.input.height;
+    // The stored size against the pixel limit even when a scaled decode
+    // would deliver less: libwebp decodes the whole frame to scale it.
+    r.error = checkDimensions(w, h, 1, request.limits);
+    if (!r.error.isEmpty())
+        return DecodeResult::failure(r.error);
     r.facts.size = QSize(w, h);
     r.facts.bitsPerPixel = config.input.has_alpha ? 32 : 24;
     QSize out(w, h);
