@@ -271,34 +271,6 @@ bool plan(std::string_view command, std::vector<Job> &jobs, const std::vector<Fi
     return true;
 }
 
-QString readFile(const std::string &path, qint64 maxBytes, QByteArray &data)
-{
-    const CloseFd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0)
-        return systemError(errno);
-    struct stat st;
-    if (::fstat(file.fd, &st) != 0)
-        return systemError(errno);
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("not a regular file (it is %1)").arg(QLatin1String(kindOf(st.st_mode)));
-    if (st.st_size > maxBytes)
-        return QStringLiteral("The file is too large to read.");
-    data.resize(qsizetype(st.st_size));
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::read(file.fd, data.data() + done, std::size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return systemError(errno);
-        if (n == 0)
-            break;
-        done += n;
-    }
-    data.truncate(done); // shrunk meanwhile: decode what is there
-    return {};
-}
-
 // Not QSaveFile: it takes the name as a QString, which cannot hold a name
 // that is not valid UTF-8, and it replaces whatever file it finds, also one
 // that appeared after the plan checked that the name was free. The same

@@ -78,10 +78,6 @@ struct Job
 bool plan(std::string_view command, std::vector<Job> &jobs, const std::vector<FileId> &allInputs,
           bool overwrite, int &failures);
 
-// Reads a whole regular file by its exact name, refusing anything else
-// (opened without blocking, so a FIFO put in its place cannot hang the run).
-QString readFile(const std::string &path, qint64 maxBytes, QByteArray &data);
-
 // Writes `data` to `path` atomically: into a new file beside it, synced, then
 // renamed over it, so a reader sees the old file or the new one and a failed
 // write leaves the old one. Unless `replace`, an existing file is never

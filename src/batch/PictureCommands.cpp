@@ -22,7 +22,6 @@
 
 namespace {
 
-using lumora::codecs::ByteView;
 using lumora::codecs::DecodeRequest;
 using lumora::codecs::DecodeResult;
 
@@ -46,49 +45,26 @@ std::string joined(const std::string &folder, std::string_view name)
     return folder == "/" ? "/" + std::string(name) : folder + '/' + std::string(name);
 }
 
-// The codecs open files by their QString name, which cannot hold a name that
-// is not valid UTF-8; such a file is read here by its bytes and decoded from
-// memory (without the codecs' reading straight from the file).
-DecodeResult decodeByBytes(const std::string &path, const DecodeRequest &request)
-{
-    QByteArray data;
-    const QString error = batch::readFile(path, request.limits.maxFileBytes, data);
-    if (!error.isEmpty())
-        return DecodeResult::failure(error);
-    const ByteView bytes(reinterpret_cast<const uchar *>(data.constData()), std::size_t(data.size()));
-    return lumora::codecs::decodeData(bytes, lumora::codecs::extensionOf(NativePath::decode(path)), request);
-}
-
+// The codecs open a name through its exact bytes (NativePath), so a name
+// that is not valid UTF-8 goes the same way as any other.
 DecodeResult decodePicture(const std::string &path, const DecodeRequest &request)
 {
-    const QString name = NativePath::decode(path);
-    return NativePath::hasEscapedBytes(name) ? decodeByBytes(path, request)
-                                             : lumora::codecs::decodeFile(name, request);
+    return lumora::codecs::decodeFile(NativePath::decode(path), request);
 }
 
 lumora::codecs::Thumbnail makeThumbnail(const std::string &path,
                                         const lumora::codecs::ThumbnailRequest &request)
 {
-    const QString name = NativePath::decode(path);
-    if (!NativePath::hasEscapedBytes(name))
-        return lumora::codecs::makeThumbnail(name, request);
-    lumora::codecs::Thumbnail t;
-    t.path = name;
-    DecodeRequest decode;
-    decode.limits = request.limits;
-    // As makeThumbnail asks: a square that covers the box either way round.
-    const int side = qMax(request.box.width(), request.box.height());
-    decode.minimumSize = QSize(side, side);
-    const DecodeResult r = decodeByBytes(path, decode);
-    if (!r.ok()) {
-        t.error = r.error;
-        return t;
-    }
-    t.facts = r.facts;
-    t.image = lumora::codecs::shrinkToBox(r.image, request);
-    if (t.image.isNull())
-        t.error = QStringLiteral("Not enough memory for the thumbnail.");
-    return t;
+    return lumora::codecs::makeThumbnail(NativePath::decode(path), request);
+}
+
+// A picture read only in part is written all the same (it holds what the file
+// still has) but the run does not end as a success.
+QString withWarning(const QString &error, const QString &warning)
+{
+    if (!error.isEmpty() || warning.isEmpty())
+        return error;
+    return warning + QStringLiteral(" The part that could be read was written.");
 }
 
 QString encodeAndWrite(const QImage &image, const batch::Job &job, const QString &extension,
@@ -189,7 +165,9 @@ int RunThumbs(const std::vector<std::string_view> &args)
         pool->start([&, job] {
             const lumora::codecs::Thumbnail t = makeThumbnail(job.input.path, request);
             const QString error =
-                t.ok() ? encodeAndWrite(t.image, job, QStringLiteral(".JPG"), {}, overwrite) : t.error;
+                t.ok() ? withWarning(encodeAndWrite(t.image, job, QStringLiteral(".JPG"), {}, overwrite),
+                                     t.warning)
+                       : t.error;
             if (!error.isEmpty()) {
                 const std::lock_guard lock(failing);
                 batch::complain(command, job.input.path, error);
@@ -271,7 +249,8 @@ int RunConvert(const std::vector<std::string_view> &args)
         if (batch::stopFlag().load(std::memory_order_relaxed))
             break;
         const DecodeResult r = decodePicture(job.input.path, {});
-        const QString error = r.ok() ? encodeAndWrite(r.image, job, ext, encode, overwrite) : r.error;
+        const QString error =
+            r.ok() ? withWarning(encodeAndWrite(r.image, job, ext, encode, overwrite), r.warning) : r.error;
         if (!error.isEmpty()) {
             batch::complain(command, job.input.path, error);
             ++failures;

@@ -369,6 +369,7 @@ void TMDIChild1::download(const QUrl &url)
                     return;
                 }
                 Image1->setImage(result.image);
+                LoadWarning = result.warning;
                 m_snapshots.reset();
                 PushUndoSnapshot();
                 Modified = false;
@@ -502,6 +503,7 @@ QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::Decod
         return result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error;
     }
     Image1->setImage(result.image);
+    LoadWarning = result.warning;
     m_snapshots.reset();
     PushUndoSnapshot(); // snapshot 1 is the picture as loaded
     Modified = false;

@@ -63,6 +63,9 @@ public:
     QString PictureName;
     QString PicturePath;
     bool Modified = false;
+    // Said by the decoder of a file read only in part; the main window shows
+    // it in the status bar while this window is active.
+    QString LoadWarning;
     int ZoomPercent = 100;
     bool Selecting = false;
     SelectTool SelectKind = SelectTool::None;

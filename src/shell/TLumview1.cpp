@@ -659,7 +659,7 @@ void TLumview1::ChildActivated(QMdiSubWindow *w)
         for (int i = 0; i < 4; ++i)
             StatusPanels[static_cast<size_t>(i)]->setFixedWidth(widths[i]);
         SetStatusText(0, QFileInfo(caption).fileName());
-        SetStatusText(3, QString());
+        SetStatusText(3, picture->LoadWarning);
         if (!Globals().FromInternet && !picture->PicturePath.isEmpty()) {
             SetStatusText(1, picture->SizeText());
             SetStatusText(2, picture->BytesText());

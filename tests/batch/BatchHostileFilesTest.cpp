@@ -4,10 +4,12 @@
 // message and a failing exit code, before the memory is taken; a FIFO named
 // like a picture must not hang it.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
@@ -189,13 +191,32 @@ TEST_F(BatchHostileFiles, HeaderBombsFailFastWithoutTheMemory)
     }
 }
 
+TEST_F(BatchHostileFiles, PictureCutShortIsWrittenButNotASuccess)
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "JPG", 95));
+    write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() * 2 / 3));
+    const BatchRun run =
+        runBatch({"convert", "--to", "png", "--dest", at("out"), at("cut.jpg")}, at("stderr.txt"));
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("incomplete"))) << qPrintable(run.errors);
+    EXPECT_EQ(QImage(at("out/cut.png")).size(), QSize(160, 120));
+}
+
 TEST_F(BatchHostileFiles, FifoNamedLikeAPictureIsRefusedNotWaitedOn)
 {
     ASSERT_EQ(mkfifo(QFile::encodeName(at("x.png")).constData(), 0600), 0);
     const BatchRun run =
         runBatch({"convert", "--to", "bmp", "--dest", at("out"), at("x.png")}, at("stderr.txt"));
     EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
-    EXPECT_TRUE(run.errors.contains(QStringLiteral("x.png is not a regular file.")))
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("x.png")) &&
+                run.errors.contains(QStringLiteral("not a regular file")))
         << qPrintable(run.errors);
 }
 

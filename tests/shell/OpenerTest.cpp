@@ -12,6 +12,7 @@
 #include "picture/TMDIChild1.h"
 #include "picture/TNewImage1.h"
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -149,6 +150,28 @@ TEST_F(Opener, PictureWindowOpensAtActualSizeOrAsLargeAsTheAreaAllows)
     EXPECT_NE(frames[0]->pos(), frames[1]->pos());
     for (QMdiSubWindow *w : frames)
         qobject_cast<TMDIChild1 *>(w->widget())->Modified = false;
+}
+
+TEST_F(Opener, PictureReadOnlyInPartSaysSoInTheStatusBar)
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "JPG", 95));
+    QFile cut(path("cut.jpg"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(jpeg.left(jpeg.size() * 2 / 3)); // the lower rows are missing
+    cut.close();
+
+    win->OpenFileWindow(path("cut.jpg"));
+    ASSERT_TRUE(waitForPictures(win->MDIClient));
+    ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
+    EXPECT_EQ(win->StatusText(1), "120 x 160");
+    EXPECT_TRUE(win->StatusText(3).contains("incomplete")) << win->StatusText(3).toStdString();
 }
 
 TEST_F(Opener, MaximizedPictureWindowLeavesTheMainCaptionAsItIs)
