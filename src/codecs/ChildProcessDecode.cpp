@@ -69,20 +69,6 @@ bool moveAboveStandardStreams(Fd &fd)
     return moved >= 0;
 }
 
-bool writeAll(int fd, const uchar *p, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // The file's bytes for the helper, in a memory file rather than a pipe:
 // they are copied once, here, and the helper maps them instead of reading
 // them through a second copy. Nor does a stalled helper leave this side
@@ -92,7 +78,7 @@ bool writeAll(int fd, const uchar *p, size_t size)
 Fd memoryFileWith(ByteView data)
 {
     Fd fd(::memfd_create("lumora-decode", MFD_CLOEXEC));
-    if (fd.get() < 0 || !writeAll(fd.get(), data.data(), data.size()))
+    if (fd.get() < 0 || !protocol::writeAll(fd.get(), data.data(), data.size()))
         fd.reset();
     return fd;
 }
@@ -260,11 +246,14 @@ DecodeResult decodeInChildProcess(ByteView data, const DecodeRequest &request, c
     };
     const QString crashed = QStringLiteral("The file is damaged: its decoder failed.");
     protocol::ResultHeader h{};
-    if (!reader.read(&h, sizeof h) || h.errorBytes < 0 || h.errorBytes > protocol::maxErrorBytes)
+    if (!reader.read(&h, sizeof h) || h.errorBytes < 0 || h.errorBytes > protocol::maxErrorBytes ||
+        h.warningBytes < 0 || h.warningBytes > protocol::maxErrorBytes)
         return finish(crashed);
-    QByteArray error(h.errorBytes, '\0');
-    if (!reader.read(error.data(), size_t(error.size())))
+    QByteArray error(h.errorBytes, '\0'), warning(h.warningBytes, '\0');
+    if (!reader.read(error.data(), size_t(error.size())) ||
+        !reader.read(warning.data(), size_t(warning.size())))
         return finish(crashed);
+    r.warning = QString::fromUtf8(warning);
     if (!h.ok)
         return finish(error.isEmpty() ? crashed : QString::fromUtf8(error));
     // The helper is not trusted: its numbers pass the same limits again.

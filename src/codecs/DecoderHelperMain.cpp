@@ -45,24 +45,10 @@ constexpr bool addressSanitizer = false;
 constexpr bool addressSanitizer = false;
 #endif
 
-bool writeAll(int fd, const void *data, size_t size)
-{
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 bool sendResult(int fd, const DecodeResult &r)
 {
     const QByteArray error = r.error.toUtf8().left(protocol::maxErrorBytes);
+    const QByteArray warning = r.warning.toUtf8().left(protocol::maxErrorBytes);
     const bool ok = r.ok();
     const protocol::ResultHeader h{ok ? 1 : 0,
                                    r.image.width(),
@@ -76,10 +62,13 @@ bool sendResult(int fd, const DecodeResult &r)
                                    r.facts.pageCount,
                                    r.facts.dpiX,
                                    r.facts.dpiY,
-                                   qint32(error.size())};
-    bool sent = writeAll(fd, &h, sizeof h) && writeAll(fd, error.constData(), size_t(error.size()));
+                                   qint32(error.size()),
+                                   qint32(warning.size())};
+    bool sent = protocol::writeAll(fd, &h, sizeof h) &&
+                protocol::writeAll(fd, error.constData(), size_t(error.size())) &&
+                protocol::writeAll(fd, warning.constData(), size_t(warning.size()));
     for (int y = 0; sent && ok && y < h.height; ++y)
-        sent = writeAll(fd, r.image.constScanLine(y), size_t(h.bytesPerLine));
+        sent = protocol::writeAll(fd, r.image.constScanLine(y), size_t(h.bytesPerLine));
     return sent;
 }
 

@@ -4,7 +4,8 @@
 // message and a failing exit code, before the memory is taken; a FIFO named
 // like a picture must not hang it.
 
-#include <QBuffer>
+#include "support/ByteAppend.h"
+#include "support/CutShortPicture.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -74,22 +75,6 @@ BatchRun runBatch(const QStringList &args, const QString &stderrPath)
     if (err.open(QIODevice::ReadOnly))
         run.errors = QString::fromUtf8(err.readAll());
     return run;
-}
-
-void le16(QByteArray &a, quint32 v)
-{
-    a += char(v & 0xFF);
-    a += char((v >> 8) & 0xFF);
-}
-void be16(QByteArray &a, quint32 v)
-{
-    a += char((v >> 8) & 0xFF);
-    a += char(v & 0xFF);
-}
-void be32(QByteArray &a, quint32 v)
-{
-    be16(a, v >> 16);
-    be16(a, v & 0xFFFF);
 }
 
 // A GIF screen and frame of width x height with no pixel data: 30 bytes.
@@ -193,15 +178,7 @@ TEST_F(BatchHostileFiles, HeaderBombsFailFastWithoutTheMemory)
 
 TEST_F(BatchHostileFiles, PictureCutShortIsWrittenButNotASuccess)
 {
-    QImage picture(160, 120, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(picture.save(&buffer, "JPG", 95));
-    write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() * 2 / 3));
+    write(QStringLiteral("cut.jpg"), cutShortJpeg());
     const BatchRun run =
         runBatch({"convert", "--to", "png", "--dest", at("out"), at("cut.jpg")}, at("stderr.txt"));
     EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);

@@ -6,6 +6,7 @@
 #include "TestPictures.h"
 #include "codecs/CodecRegistry.h"
 #include "codecs/Thumbnailer.h"
+#include "support/ByteAppend.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,27 +25,6 @@ namespace {
 ByteView view(const QByteArray &a)
 {
     return ByteView(reinterpret_cast<const uchar *>(a.constData()), size_t(a.size()));
-}
-
-void le16(QByteArray &a, quint32 v)
-{
-    a += char(v & 0xFF);
-    a += char((v >> 8) & 0xFF);
-}
-void le32(QByteArray &a, quint32 v)
-{
-    le16(a, v & 0xFFFF);
-    le16(a, v >> 16);
-}
-void be16(QByteArray &a, quint32 v)
-{
-    a += char((v >> 8) & 0xFF);
-    a += char(v & 0xFF);
-}
-void be32(QByteArray &a, quint32 v)
-{
-    be16(a, v >> 16);
-    be16(a, v & 0xFFFF);
 }
 
 QByteArray encoded(const QString &extension, QSize size = QSize(256, 192))

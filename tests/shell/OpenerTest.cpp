@@ -1,3 +1,4 @@
+#include "CutShortPicture.h"
 #include "ModalAnswer.h"
 #include "PictureWindows.h"
 #include "ReportBoxAnswer.h"
@@ -12,7 +13,6 @@
 #include "picture/TMDIChild1.h"
 #include "picture/TNewImage1.h"
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -154,17 +154,9 @@ TEST_F(Opener, PictureWindowOpensAtActualSizeOrAsLargeAsTheAreaAllows)
 
 TEST_F(Opener, PictureReadOnlyInPartSaysSoInTheStatusBar)
 {
-    QImage picture(160, 120, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(picture.save(&buffer, "JPG", 95));
     QFile cut(path("cut.jpg"));
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-    cut.write(jpeg.left(jpeg.size() * 2 / 3)); // the lower rows are missing
+    cut.write(cutShortJpeg());
     cut.close();
 
     win->OpenFileWindow(path("cut.jpg"));
