@@ -3,6 +3,7 @@
 // here with libzip or zip) that must write nothing outside the destination.
 
 #include "ZipArchive.h"
+#include "ArchiveFixtures.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -145,17 +146,7 @@ protected:
         return UnZipCtrl1.lastResult();
     }
 
-    // Every file, folder and link below a folder, relative to it.
-    static QStringList tree(const QString &folder)
-    {
-        QStringList all;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            all << QDir(folder).relativeFilePath(it.next());
-        all.sort();
-        return all;
-    }
+    static QStringList tree(const QString &folder) { return folderTree(folder); }
 
     QTemporaryDir m_dir;
 };

@@ -2,6 +2,7 @@
 // with control characters, no empty folder left behind, and the report text
 // the user reads at the end. The archives are made here with libzip.
 
+#include "ArchiveFixtures.h"
 #include "ZipArchive.h"
 #include "ZipExtractJob.h"
 
@@ -15,32 +16,6 @@
 #include <zip.h>
 
 namespace {
-
-struct Entry
-{
-    QByteArray name;
-    QByteArray data;
-    bool stored = false; // no compression, so the test can find and edit the bytes
-};
-
-void writeArchive(const QString &archive, const std::vector<Entry> &entries)
-{
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr) << error;
-    for (const Entry &e : entries) {
-        zip_source_t *src = zip_source_buffer(zip, e.data.constData(), zip_uint64_t(e.data.size()), 0);
-        const zip_int64_t i = e.name.endsWith('/')
-                                  ? zip_dir_add(zip, e.name.constData(), ZIP_FL_ENC_RAW)
-                                  : zip_file_add(zip, e.name.constData(), src, ZIP_FL_ENC_RAW);
-        ASSERT_GE(i, 0) << zip_strerror(zip);
-        if (e.name.endsWith('/'))
-            zip_source_free(src);
-        if (e.stored)
-            zip_set_file_compression(zip, zip_uint64_t(i), ZIP_CM_STORE, 0);
-    }
-    ASSERT_EQ(zip_close(zip), 0) << zip_strerror(zip);
-}
 
 // Bytes that do not compress, so no size check takes them for a bomb.
 QByteArray noise(int size)
@@ -85,16 +60,7 @@ public: // the archive makers of the tables below use the helpers too
         f.write(bytes);
     }
 
-    static QStringList tree(const QString &folder)
-    {
-        QStringList all;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            all << QDir(folder).relativeFilePath(it.next());
-        all.sort();
-        return all;
-    }
+    static QStringList tree(const QString &folder) { return folderTree(folder); }
 
     // Runs the reader as the window's worker does, with a cancel flag that
     // the progress function may raise.
@@ -188,7 +154,7 @@ TEST_F(ZipRun, ControlCharactersAreWrittenAsUnderscoreAndReported)
         {"nel\xc2\x85.txt", "nel_.txt"}, // U+0085, a C1 control
         {"dir\nname/inner.txt", "dir_name/inner.txt"},
     };
-    std::vector<Entry> entries;
+    std::vector<ArchiveEntry> entries;
     QStringList expectedTree{"Bild ä\u00a0x.txt", "dir_name"};
     for (const auto &[stored, written] : cases) {
         entries.push_back({stored, "x"});
