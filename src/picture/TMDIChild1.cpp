@@ -105,6 +105,7 @@ TMDIChild1::TMDIChild1(QWidget *parent) : QWidget(parent)
     layout->addWidget(ToolBar1);
     layout->addWidget(ToolBar3);
     layout->addWidget(Image1, 1);
+    layout->addStretch(0); // holds the room when the view is hidden
 
     connect(Image1, &PictureView::mousePressed, this, &TMDIChild1::onMousePressed);
     connect(Image1, &PictureView::mouseMoved, this, &TMDIChild1::onMouseMoved);
@@ -179,6 +180,9 @@ void TMDIChild1::buildCommands()
         auto *t = new QToolBar(QStringLiteral("Editing Options"), this);
         t->setObjectName(QString::fromLatin1(name));
         t->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // A bar keeps its own height: the room below is the picture's, also
+        // while the view is hidden.
+        t->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         return t;
     };
     ToolBar1 = toolbar("ToolBar1");
@@ -500,6 +504,7 @@ QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::Decod
     PictureName = QFileInfo(path).fileName();
     if (!result.ok()) {
         Image1->hide();
+        ImgLabel1->hide();
         return result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error;
     }
     Image1->setImage(result.image);

@@ -312,6 +312,9 @@ TEST_F(PictureWindow, AFileThatCannotBeReadGivesTheErrorBox)
     auto box = pressInNextMessageBox("OK");
     open(path("broken.jpg"));
     EXPECT_FALSE(win->Image1->isVisibleTo(win));
+    EXPECT_FALSE(win->ImgLabel1->isVisibleTo(win));
+    // The bars keep their height while the box is up; the room is left empty.
+    EXPECT_EQ(win->ToolBar2->height(), win->ToolBar2->sizeHint().height());
     // The box comes once the window's show is over, then the window goes.
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->answered; }, 5000));
     EXPECT_EQ(box->seenTitle, "Error! ");
