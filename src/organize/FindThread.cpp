@@ -1,20 +1,18 @@
 #include "FindThread.h"
 
-#include "shell/Globals.h"
-
-FindThread::FindThread(FileWalker &walker, const QString &pattern, int kind, QObject *parent)
-    : QThread(parent), m_walker(walker), m_pattern(pattern), m_kind(kind)
+FindThread::FindThread(FileWalker &walker, const QString &pattern, int kind, std::atomic<bool> &running,
+                       const std::atomic<bool> &stop, QObject *parent)
+    : QThread(parent), m_walker(walker), m_pattern(pattern), m_kind(kind), m_running(running), m_stop(stop)
 {
     qRegisterMetaType<FindOutcome>();
 }
 
 void FindThread::run()
 {
-    TGlobals &g = Globals();
-    // StopRequested was cleared when the search was asked for; clearing it
+    // The stop flag was cleared when the search was asked for; clearing it
     // again here would lose a Stop pressed before the thread got going.
-    g.FindRunning = true;
-    const FindOutcome outcome = RunFindSearch(m_walker, m_pattern, m_kind, g.StopRequested);
-    g.FindRunning = false;
+    m_running = true;
+    const FindOutcome outcome = RunFindSearch(m_walker, m_pattern, m_kind, m_stop);
+    m_running = false;
     emit searchFinished(outcome);
 }

@@ -2,7 +2,6 @@
 
 #include "FileWalker.h"
 #include "NativePath.h"
-#include "shell/Globals.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,19 +41,19 @@ private:
 } // namespace
 
 OrganizeThread::OrganizeThread(FileWalker &walker, const QStringList &masks, const QString &listFile,
-                               QObject *parent)
-    : QThread(parent), m_walker(walker), m_masks(masks), m_listFile(listFile)
+                               std::atomic<bool> &running, const std::atomic<bool> &stop, QObject *parent)
+    : QThread(parent), m_walker(walker), m_masks(masks), m_listFile(listFile), m_running(running),
+      m_stop(stop)
 {
 }
 
 void OrganizeThread::run()
 {
-    TGlobals &g = Globals();
-    g.OrganizeRunning = true;
+    m_running = true;
     m_walker.setMasks(m_masks);
-    m_walker.setStopFlag(&g.StopRequested);
-    m_walker.setProgress([&g](FileWalker &w) {
-        if (g.StopRequested)
+    m_walker.setStopFlag(&m_stop);
+    m_walker.setProgress([this](FileWalker &w) {
+        if (m_stop)
             w.setRecursive(false);
     });
     // The file is replaced whole when the pass ends or is stopped, so a crash
@@ -75,22 +74,23 @@ void OrganizeThread::run()
     m_walker.setProgress({});
     m_walker.setRecursive(true);
     const QString current = m_walker.currentPath();
-    g.OrganizeRunning = false;
+    m_running = false;
     emit passDone(current);
 }
 
-LoadOrganizerThread::LoadOrganizerThread(const QString &file, QObject *parent) : QThread(parent), m_file(file)
+LoadOrganizerThread::LoadOrganizerThread(const QString &file, std::atomic<bool> &running,
+                                         const std::atomic<bool> &stop, QObject *parent)
+    : QThread(parent), m_file(file), m_running(running), m_stop(stop)
 {
 }
 
 void LoadOrganizerThread::run()
 {
-    TGlobals &g = Globals();
     QFile in(m_file);
     if (in.open(QIODevice::ReadOnly)) {
-        g.LoadOrganizerRunning = true;
+        m_running = true;
         BatchSender sender([this](const QStringList &paths) { emit pathsFound(paths); });
-        while (!g.StopRequested && !in.atEnd()) {
+        while (!m_stop && !in.atEnd()) {
             QByteArray line = in.readLine();
             if (line.isEmpty() && in.error() != QFile::NoError)
                 break;
@@ -101,7 +101,7 @@ void LoadOrganizerThread::run()
                     NativePath::decode(std::string_view(line.constData(), static_cast<size_t>(line.size()))));
         }
         sender.flush();
-        g.LoadOrganizerRunning = false;
+        m_running = false;
     }
     emit loadDone();
 }

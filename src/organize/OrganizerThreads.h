@@ -2,14 +2,16 @@
 // The organizer workers. OrganizeThread walks the whole drive once with the
 // main window's second walker, writing OrgnFile.Txt as it goes;
 // LoadOrganizerThread reads a saved OrgnFile.Txt back. Both run on their own
-// thread, poll StopRequested, set their busy flag (std::atomic in the shared
-// state) and hand paths to the user-interface thread in batches through
-// queued signals; they never touch a widget. The files they write or read
-// are named on the user-interface thread when they are made, so a worker
-// never reads the shared state's strings.
+// thread and hand paths to the user-interface thread in batches through
+// queued signals; they never touch a widget nor the shared state. Everything
+// is handed to them when they are made on the user-interface thread: the
+// file they write or read, the busy flag they set and the stop flag they
+// poll (both std::atomic).
 
 #include <QStringList>
 #include <QThread>
+
+#include <atomic>
 
 class FileWalker;
 
@@ -19,7 +21,7 @@ class OrganizeThread : public QThread
 public:
     // listFile: where the list is written (OrganizerListPath() in the window).
     OrganizeThread(FileWalker &walker, const QStringList &masks, const QString &listFile,
-                   QObject *parent = nullptr);
+                   std::atomic<bool> &running, const std::atomic<bool> &stop, QObject *parent = nullptr);
 
 signals:
     void pathsFound(const QStringList &paths);
@@ -33,13 +35,16 @@ private:
     FileWalker &m_walker;
     QStringList m_masks;
     QString m_listFile;
+    std::atomic<bool> &m_running;
+    const std::atomic<bool> &m_stop;
 };
 
 class LoadOrganizerThread : public QThread
 {
     Q_OBJECT
 public:
-    explicit LoadOrganizerThread(const QString &file, QObject *parent = nullptr);
+    LoadOrganizerThread(const QString &file, std::atomic<bool> &running, const std::atomic<bool> &stop,
+                        QObject *parent = nullptr);
 
 signals:
     void pathsFound(const QStringList &paths);
@@ -50,4 +55,6 @@ protected:
 
 private:
     QString m_file;
+    std::atomic<bool> &m_running;
+    const std::atomic<bool> &m_stop;
 };

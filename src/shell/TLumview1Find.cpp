@@ -76,7 +76,8 @@ void TLumview1::FindFile(const QString &pattern)
     Commands.actions.value(QStringLiteral("FindNextItem1"))->setEnabled(false);
     // Set here as well as in the worker, so a second Find right away stops it.
     g.FindRunning = true;
-    m_findThread = new FindThread(*DIWildFileFinder1, pattern, FindKind, this);
+    m_findThread =
+        new FindThread(*DIWildFileFinder1, pattern, FindKind, g.FindRunning, g.StopRequested, this);
     connect(m_findThread, &FindThread::searchFinished, this, &TLumview1::FindThreadDone,
             Qt::QueuedConnection);
     connect(m_findThread, &QThread::finished, m_findThread, &QObject::deleteLater);

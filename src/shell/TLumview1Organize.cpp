@@ -76,8 +76,8 @@ void TLumview1::OrgGoBtnClick()
     pane->OrgThumbBtn->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     g.OrganizeRunning = true; // so a second Go right away stops the pass
-    auto *pass =
-        new OrganizeThread(*DIWildFileFinder2, OrganizerMasks(Catalog, kind), OrganizerListPath(), this);
+    auto *pass = new OrganizeThread(*DIWildFileFinder2, OrganizerMasks(Catalog, kind), OrganizerListPath(),
+                                    g.OrganizeRunning, g.StopRequested, this);
     connect(pass, &OrganizeThread::pathsFound, OrganizerList, &OrganizerListModel::append,
             Qt::QueuedConnection);
     connect(
@@ -103,9 +103,10 @@ void TLumview1::LoadOrganizerList2()
         return;
     // A stop asked for earlier (Escape in any window, a cancelled search)
     // is over; left raised it would end this load before its first line.
-    Globals().StopRequested = false;
+    TGlobals &g = Globals();
+    g.StopRequested = false;
     SetSearchPicture(PageControl1->OrgGoBtn, true);
-    auto *load = new LoadOrganizerThread(OrganizerListPath(), this);
+    auto *load = new LoadOrganizerThread(OrganizerListPath(), g.LoadOrganizerRunning, g.StopRequested, this);
     connect(load, &LoadOrganizerThread::pathsFound, OrganizerList, &OrganizerListModel::append,
             Qt::QueuedConnection);
     connect(load, &LoadOrganizerThread::loadDone, this, &TLumview1::OrganizerWorkDone, Qt::QueuedConnection);

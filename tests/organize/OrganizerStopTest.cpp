@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+
 namespace {
 
 class OrganizerStop : public ScratchHome
@@ -48,7 +50,9 @@ TEST_F(OrganizerStop, PassWritesTheListFileItWasHanded)
     FileWalker walker;
     walker.setStartFolder(path("tree"));
     walker.setRecursive(true);
-    OrganizeThread pass(walker, {"*.jpg"}, path("elsewhere/list.txt"));
+    std::atomic<bool> running{false};
+    std::atomic<bool> stop{false};
+    OrganizeThread pass(walker, {"*.jpg"}, path("elsewhere/list.txt"), running, stop);
     QSignalSpy done(&pass, &OrganizeThread::passDone);
 
     pass.start();
@@ -59,6 +63,34 @@ TEST_F(OrganizerStop, PassWritesTheListFileItWasHanded)
     written.sort();
     EXPECT_EQ(written, (QStringList{path("tree/one.jpg"), path("tree/sub/two.jpg")}));
     EXPECT_FALSE(QFileInfo::exists(path("OrgnFile.Txt")));
+}
+
+TEST_F(OrganizerStop, LoadHeedsTheStopFlagItWasHandedNotAnother)
+{
+    writeFile("list.txt", {"/x/a.jpg", "/x/b.wav"});
+    Globals().StopRequested = false;
+    std::atomic<bool> running{false};
+    std::atomic<bool> stop{true};
+    const auto load = [&] {
+        LoadOrganizerThread thread(path("list.txt"), running, stop);
+        QSignalSpy found(&thread, &LoadOrganizerThread::pathsFound);
+        QSignalSpy done(&thread, &LoadOrganizerThread::loadDone);
+        thread.start();
+        EXPECT_TRUE(done.wait(10000));
+        thread.wait();
+        QStringList rows;
+        for (const QList<QVariant> &batch : found)
+            rows << batch.first().toStringList();
+        return rows;
+    };
+
+    EXPECT_TRUE(load().isEmpty()) << "its own stop flag is up";
+    EXPECT_FALSE(running);
+    stop = false;
+    Globals().StopRequested = true; // someone else's stop
+    EXPECT_EQ(load(), (QStringList{"/x/a.jpg", "/x/b.wav"}));
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(Globals().LoadOrganizerRunning);
 }
 
 } // namespace
