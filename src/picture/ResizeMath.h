@@ -44,4 +44,19 @@ QString captureFilePath(const QString &name, const QString &appFolder);
 // whole capture is scaled); a target without area keeps the cropped size.
 QImage areaCapture(const QImage &captured, int captureLeft, int captureTop, QSize target);
 
+// What the new-image dialog chose for its capture: the margins areaCapture
+// cuts off and the size it scales the rest to. The dialog hands it to the
+// picture window that shows the capture.
+struct CaptureArea
+{
+    int left = 0;
+    int top = 0;
+    QSize target;
+};
+
+inline QImage areaCapture(const QImage &captured, const CaptureArea &area)
+{
+    return areaCapture(captured, area.left, area.top, area.target);
+}
+
 } // namespace resizemath

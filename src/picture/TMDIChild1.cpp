@@ -2,6 +2,7 @@
 
 #include "PictureCommands.h"
 #include "ResizeMath.h"
+#include "SaveFormats.h"
 #include "SnapshotStore.h"
 #include "TCopyImg1.h"
 #include "TReSize1.h"
@@ -36,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 using lumora::imaging::PictureView;
 using lumora::imaging::Selection;
@@ -75,7 +78,8 @@ const char *const kSelectEntries[] = {"SelectAreaRectangle1", "SelectCircularAre
 
 } // namespace
 
-TMDIChild1::TMDIChild1(QWidget *parent) : QWidget(parent)
+TMDIChild1::TMDIChild1(PictureSource source, QWidget *parent)
+    : QWidget(parent), m_source(std::move(source)), m_fromInternet(m_source.fromInternet)
 {
     setObjectName(QStringLiteral("TMDIChild1"));
     setWindowTitle(QStringLiteral("View Images and Pictures"));
@@ -272,14 +276,16 @@ void TMDIChild1::showEvent(QShowEvent *e)
     InitColors();
     InitVariables();
 
-    const QString file = g.CurrentFile;
+    const QString file = m_source.path;
     if (!file.isEmpty()) {
-        if (g.FromInternet) {
+        if (m_source.fromInternet) {
             PictureName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
             showLoadingLabel(ImgLabel1->text());
             download(QUrl(file));
-        } else if (g.PictureFromCapture) {
+        } else if (!m_source.captured.isNull()) {
             PictureName = QFileInfo(file).fileName();
+            Image1->setImage(m_source.captured);
+            m_source.captured = QImage(); // the view holds it now
             Modified = true;
             g.PictureFromCapture = false;
             Image1->show();
@@ -333,6 +339,7 @@ void TMDIChild1::download(const QUrl &url)
     // or other schemes behind the user's back.
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        m_fromInternet = false;
         Globals().FromInternet = false;
         failAndClose(QStringLiteral("Only http and https addresses can be loaded: ") + url.toString());
         return;
@@ -352,6 +359,7 @@ void TMDIChild1::download(const QUrl &url)
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
+            m_fromInternet = false;
             Globals().FromInternet = false;
             failAndClose(reply->errorString());
             return;
@@ -367,6 +375,7 @@ void TMDIChild1::download(const QUrl &url)
             },
             [this](const lumora::codecs::DecodeResult &result) {
                 if (!result.ok()) {
+                    m_fromInternet = false;
                     Globals().FromInternet = false;
                     failAndClose(result.error.isEmpty() ? QStringLiteral("The picture could not be read.")
                                                         : result.error);
@@ -446,6 +455,7 @@ bool TMDIChild1::eventFilter(QObject *watched, QEvent *event)
     // ordinary picture window.
     if (watched == Image1->viewport() && event->type() == QEvent::Paint) {
         Image1->viewport()->removeEventFilter(this);
+        m_fromInternet = false;
         Globals().FromInternet = false;
     }
     return QWidget::eventFilter(watched, event);
@@ -518,6 +528,15 @@ QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::Decod
     g.SelWidth = g.PictureWidth = result.image.width();
     g.SelHeight = g.PictureHeight = result.image.height();
     setWindowTitle(path);
+    if (const auto trim = std::exchange(m_source.trim, std::nullopt)) {
+        // A new image's capture: the picture as read stays the first
+        // snapshot, and the trimmed one is the new, unsaved picture.
+        const QImage trimmed = resizemath::areaCapture(Image1->image(), *trim);
+        if (!trimmed.isNull()) {
+            showPicture(trimmed);
+            Modified = true;
+        }
+    }
     Image1->show();
     ImgLabel1->hide();
     fitFrameToPicture();
@@ -527,20 +546,23 @@ QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::Decod
 
 void TMDIChild1::Activated()
 {
-    TGlobals &g = Globals();
-    if (g.FromInternet)
+    if (m_fromInternet)
         return;
-    if (g.AreaCapturePending) {
-        g.AreaCapturePending = false;
-        const QImage trimmed = resizemath::areaCapture(Image1->image(), g.CaptureLeft, g.CaptureTop,
-                                                       QSize(g.NewImageWidth, g.NewImageHeight));
-        if (!trimmed.isNull()) {
-            showPicture(trimmed);
-            Modified = true;
-        }
-    }
+    const TGlobals &g = Globals();
     if (g.ThumbMode == QLatin1String("T") && g.PictureChanged)
         Modified = true;
+}
+
+QString TMDIChild1::SavePicture(const QString &path, int format)
+{
+    // Saved as seen: the layers are drawn into the picture for good.
+    const QImage merged = MergedPicture();
+    showPicture(merged);
+    const QString error =
+        lumora::codecs::encodeFile(merged, path, SaveFormats::encodeOptions(format, merged));
+    if (error.isEmpty())
+        Modified = false;
+    return error;
 }
 
 QString TMDIChild1::SizeText() const

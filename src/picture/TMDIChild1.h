@@ -1,10 +1,13 @@
 #pragma once
 // The picture window: one picture in a zoomable view with its menus and
 // toolbars, an area selection, the clipboard, crop and flip, and an undo
-// history kept as snapshot files. It reads its file from the shared
-// CurrentFile when first shown, reports to the main window through signals,
-// and closes itself when the picture cannot be loaded.
+// history kept as snapshot files. Its opener hands it what it shows (a
+// PictureSource); it reads the file when first shown, reports to the main
+// window through signals, and closes itself when the picture cannot be
+// loaded. Saving is the window's own too: the main window only chooses the
+// name and the format.
 
+#include "ResizeMath.h"
 #include "codecs/CodecTypes.h"
 #include "imaging/Selection.h"
 
@@ -15,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -30,6 +34,19 @@ namespace lumora::imaging {
 class PictureView;
 }
 
+// What a picture window shows, handed to it by its opener.
+struct PictureSource
+{
+    QString path;              // the file, or the address of a picture on the internet
+    bool fromInternet = false; // path is fetched rather than read from disk
+    // A picture the opener made itself: shown at once as a new, unsaved
+    // picture named after path, nothing read.
+    QImage captured;
+    // A new image's screen capture: as soon as the file is read its margins
+    // are cut off and the rest is scaled to the chosen size.
+    std::optional<resizemath::CaptureArea> trim;
+};
+
 class TMDIChild1 : public QWidget
 {
     Q_OBJECT
@@ -43,7 +60,7 @@ public:
         FreeHand
     };
 
-    explicit TMDIChild1(QWidget *parent = nullptr);
+    explicit TMDIChild1(PictureSource source = {}, QWidget *parent = nullptr);
     ~TMDIChild1() override;
 
     lumora::imaging::PictureView *Image1 = nullptr;
@@ -96,6 +113,11 @@ public:
     // Replaces the picture by an edited one: marks the window modified and
     // keeps an undo snapshot.
     void ApplyEdit(const QImage &edited);
+
+    // Writes the picture, every layer drawn in, to path in the save format
+    // at `format` (SaveFormats.h); the picture is Modified no more once it is
+    // written. The error text, empty when the file is written.
+    QString SavePicture(const QString &path, int format);
 
     // Called by the main window each time this window becomes the active one.
     void Activated();
@@ -181,6 +203,9 @@ private:
     // The picture with `pasted` stretched into the selected area.
     QImage pastedIntoSelection(const QImage &pasted);
 
+    PictureSource m_source;
+    // Until the picture fetched from the internet is on the screen.
+    bool m_fromInternet = false;
     std::unique_ptr<TSnapshotStore> m_snapshots;
     QPointer<TCopyImg1> m_copyWindow;
     QNetworkAccessManager *m_network = nullptr;

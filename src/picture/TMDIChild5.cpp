@@ -32,6 +32,13 @@ TMDIChild5::TMDIChild5(QWidget *parent) : QWidget(parent)
     });
 }
 
+TMDIChild5::TMDIChild5(const QString &folder, const QString &filter, QWidget *parent) : TMDIChild5(parent)
+{
+    m_folder = folder;
+    m_filter = filter;
+    m_fillFromFolder = true;
+}
+
 TMDIChild5::~TMDIChild5()
 {
     TGlobals &g = Globals();
@@ -116,10 +123,10 @@ void TMDIChild5::showEvent(QShowEvent *e)
         frame->showMaximized();
     SetupGrid();
     ImageEnMView1->clear();
-    TGlobals &g = Globals();
-    if (g.ThumbMode != QLatin1String("M"))
+    if (!m_fillFromFolder)
         return; // the opener fills the window itself
-    const QStringList files = FolderFiles(g.ThumbFolder, g.ThumbFilter);
+    TGlobals &g = Globals();
+    const QStringList files = FolderFiles(m_folder, m_filter);
     g.ThumbsOutdated = false;
     g.TipsMode = 66;
     if (files.isEmpty()) {

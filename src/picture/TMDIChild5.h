@@ -1,8 +1,9 @@
 #pragma once
 // The thumbnail window: a grid of small pictures with their file names. For
-// the folder browser it fills itself from ThumbFolder and ThumbFilter, the
-// thumbnails being made on worker threads while the grid shows the ones in;
-// other openers fill it through AddThumbnail.
+// the folder browser it is made with the folder and the wildcard filter and
+// fills itself from them, the thumbnails being made on worker threads while
+// the grid shows the ones in; other openers make it empty and fill it
+// through AddThumbnail(s).
 
 #include <QWidget>
 
@@ -14,7 +15,11 @@ class TMDIChild5 : public QWidget
 {
     Q_OBJECT
 public:
+    // A window its opener fills.
     explicit TMDIChild5(QWidget *parent = nullptr);
+    // A window that shows the files of `folder` that match `filter` (a
+    // wildcard list, see FolderFiles).
+    TMDIChild5(const QString &folder, const QString &filter, QWidget *parent = nullptr);
     ~TMDIChild5() override;
 
     lumora::imaging::ThumbnailGrid *ImageEnMView1 = nullptr;
@@ -43,6 +48,9 @@ protected:
     void showEvent(QShowEvent *) override;
 
 private:
+    QString m_folder;
+    QString m_filter;
+    bool m_fillFromFolder = false;
     bool m_shown = false;
     bool m_busyCursor = false;
 };

@@ -420,6 +420,7 @@ void TNewImage1::OKBtn1Click()
     g.NewImageWidth = width;
     g.CaptureLeft = Text4->value();
     g.CaptureTop = Text5->value();
+    m_area = {Text4->value(), Text5->value(), QSize(width, height)};
 
     m_controls->hide();
     setWindowTitle(QStringLiteral("Press OK Button to Continue"));
@@ -457,7 +458,7 @@ void TNewImage1::captureTo(const QString &file)
         return;
     }
     QPointer<TNewImage1> alive(this);
-    emit imageCreated(file);
+    emit imageCreated(file, m_area);
     if (alive)
         accept();
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The new-image dialog: the user picks a name, a size, the margins to trim
-// and how the background panel looks. The first OK checks the entries, puts
-// the size and margins in Globals() (NewImageHeight/Width, CaptureLeft/Top)
-// and fills the screen with the panel; the second OK captures the screen,
-// writes it to the chosen file and emits imageCreated(path). The main window
-// opens that file and sets AreaCapturePending, and the picture window then
-// trims and scales it with resizemath::areaCapture (ResizeMath.h).
+// and how the background panel looks. The first OK checks the entries, keeps
+// the size and margins (and records them in Globals(): NewImageHeight/Width,
+// CaptureLeft/Top) and fills the screen with the panel; the second OK
+// captures the screen, writes it to the chosen file and emits
+// imageCreated(path, area). The main window opens that file in a picture
+// window handed the area, which trims and scales the picture with
+// resizemath::areaCapture (ResizeMath.h) as soon as it is read.
 // Modeless; every show starts again at the first stage.
+
+#include "ResizeMath.h"
 
 #include <QColor>
 #include <QDialog>
@@ -78,8 +81,9 @@ public:
     explicit TNewImage1(QWidget *parent = nullptr);
 
 signals:
-    // The capture is written to `path`; the dialog has closed.
-    void imageCreated(const QString &path);
+    // The capture is written to `path`; `area` is how its window trims it.
+    // The dialog has closed.
+    void imageCreated(const QString &path, const resizemath::CaptureArea &area);
     void helpRequested(const QString &topic);
 
 protected:
@@ -116,4 +120,6 @@ private:
     // The gradient colours as last chosen; black until the user picks one.
     QColor m_startColor = Qt::black;
     QColor m_endColor = Qt::black;
+    // The margins and size the first OK settled on.
+    resizemath::CaptureArea m_area;
 };

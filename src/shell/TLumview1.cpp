@@ -279,25 +279,7 @@ void TLumview1::CreateDialogs()
     SetConf1 = new TSetConf1(this);
     connect(SetConf1, &TSetConf1::colorsApplied, this, &TLumview1::ApplyMainColors);
     NewImage1 = new TNewImage1(this);
-    connect(NewImage1, &TNewImage1::imageCreated, this, [this](const QString &file) {
-        OpenFileWindow(file);
-        // The new window trims the capture's margins and takes the chosen size
-        // when it is activated once its picture is in. Only that window, and
-        // only when the capture loaded: a failed one must not trim another.
-        QMdiSubWindow *w = MDIClient->currentSubWindow();
-        auto *picture = w ? qobject_cast<TMDIChild1 *>(w->widget()) : nullptr;
-        if (!picture)
-            return;
-        connect(
-            picture, &TMDIChild1::pictureLoaded, this,
-            [this, w, file](const QString &loaded) {
-                if (loaded != file)
-                    return;
-                Globals().AreaCapturePending = true;
-                ChildActivated(w);
-            },
-            Qt::SingleShotConnection);
-    });
+    connect(NewImage1, &TNewImage1::imageCreated, this, &TLumview1::OpenNewImageWindow);
     // The help window is not part of the program yet.
     if (auto *help = SetConf1->findChild<QWidget *>(QStringLiteral("HelpBtn")))
         help->setEnabled(false);
@@ -487,6 +469,16 @@ void TLumview1::changeEvent(QEvent *e)
 
 void TLumview1::OpenFileWindow(const QString &path)
 {
+    OpenFileWindowWith(path, std::nullopt);
+}
+
+void TLumview1::OpenNewImageWindow(const QString &path, const resizemath::CaptureArea &area)
+{
+    OpenFileWindowWith(path, area);
+}
+
+void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resizemath::CaptureArea> &trim)
+{
     TGlobals &g = Globals();
     const bool webAddress = path.contains(QLatin1String(".com"));
     const QString ext = TFileCatalog::UpperExtension(path);
@@ -503,7 +495,10 @@ void TLumview1::OpenFileWindow(const QString &path)
     if (Catalog.IsMedia && (ext == QLatin1String(".CDA") || ext == QLatin1String(".DAT")))
         g.CdAudio = true;
     if (Catalog.IsPicture) {
-        auto *picture = new TMDIChild1;
+        PictureSource source;
+        source.path = path;
+        source.trim = trim;
+        auto *picture = new TMDIChild1(std::move(source));
         connect(picture, &TMDIChild1::pictureLoaded, this, [this](const QString &loaded) {
             StartFile = loaded;
             // The window was activated before its picture was in.
@@ -511,7 +506,7 @@ void TLumview1::OpenFileWindow(const QString &path)
         });
         connect(picture, &TMDIChild1::saveRequested, this, [this, picture] { SaveActiveFile(picture); });
         connect(picture, &TMDIChild1::thumbnailsRequested, this, &TLumview1::TThumbsBtnClick);
-        Children->add(picture, g.CurrentFile, 1);
+        Children->add(picture, path, 1);
         opened = true;
     }
     // Text and player windows are created here as they become part of the
@@ -519,21 +514,21 @@ void TLumview1::OpenFileWindow(const QString &path)
 
     const bool known = Catalog.IsPicture || Catalog.IsMedia || Catalog.IsText || Catalog.IsDatabase;
     if (known) {
-        Children->recordFile(g.CurrentFile);
-        History->AddEntry(g.CurrentFile, historyImageFor(Catalog.IsPicture, Catalog.IsMedia, Catalog.IsText,
-                                                         Catalog.IsDatabase));
+        Children->recordFile(path);
+        History->AddEntry(
+            path, historyImageFor(Catalog.IsPicture, Catalog.IsMedia, Catalog.IsText, Catalog.IsDatabase));
     }
 
     if (ext == QLatin1String(".ZIP")) {
-        if (Msg::askYesNo(this, QStringLiteral("Do You want to UnZip the File - ") + g.CurrentFile +
-                                    QStringLiteral("?")))
-            ExtractArchive(g.CurrentFile);
+        if (Msg::askYesNo(this,
+                          QStringLiteral("Do You want to UnZip the File - ") + path + QStringLiteral("?")))
+            ExtractArchive(path);
         return;
     }
     if (!opened && !Catalog.IsDatabase && known)
-        DeferredFiles << g.CurrentFile;
+        DeferredFiles << path;
     if (!opened)
-        OpenWithRegisteredProgram(g.CurrentFile);
+        OpenWithRegisteredProgram(path);
 }
 
 void TLumview1::TOpenBtnClick()
@@ -561,11 +556,13 @@ void TLumview1::TThumbsBtnClick()
     }
     const QString folder = PageControl1->PTxShList1->folder();
     if (g.ThumbsOutdated) {
+        // Recorded for the other windows; the thumbnail window is handed its own.
+        const QString filter = PageControl1->PTxShList1->wildcards();
         g.ThumbFolder = folder;
-        g.ThumbFilter = PageControl1->PTxShList1->wildcards();
+        g.ThumbFilter = filter;
         g.ThumbMode = QStringLiteral("M");
         g.ThumbsLoading = true;
-        auto *thumbs = new TMDIChild5;
+        auto *thumbs = new TMDIChild5(folder, filter);
         ConnectThumbnailWindow(thumbs);
         Children->add(thumbs, folder, -1);
         Children->addBoxEntry(folder);

@@ -13,6 +13,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+
+namespace resizemath {
+struct CaptureArea;
+}
 
 class QLabel;
 class QListWidget;
@@ -154,7 +159,12 @@ public:
     // --- services ----------------------------------------------------------------------
     void InitVariables();
     void ApplyMainColors();
+    // Shows path in the child window its type calls for, or hands it to the
+    // registered program.
     void OpenFileWindow(const QString &path);
+    // The same for a new image's screen capture, which its picture window
+    // trims to `area` as soon as it is read.
+    void OpenNewImageWindow(const QString &path, const resizemath::CaptureArea &area);
     // Saves the file of `child` (the active child window when null) under a
     // name the user chooses: pictures in any save format, other files as a copy.
     void SaveActiveFile(QWidget *child = nullptr);
@@ -219,6 +229,7 @@ private:
     void SetupOrganizer();
     // Caption, status panels and the file to reopen follow the active child.
     void ChildActivated(QMdiSubWindow *w);
+    void OpenFileWindowWith(const QString &path, const std::optional<resizemath::CaptureArea> &trim);
     void OrganizerWorkDone();
     QPointer<QThread> m_organizerThread;
     bool m_shown = false;

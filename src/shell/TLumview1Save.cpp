@@ -4,8 +4,6 @@
 #include "ChildWindows.h"
 #include "Globals.h"
 #include "MessageBoxes.h"
-#include "codecs/CodecRegistry.h"
-#include "imaging/views/PictureView.h"
 #include "picture/SaveFormats.h"
 #include "picture/TMDIChild1.h"
 
@@ -71,16 +69,7 @@ void TLumview1::SaveActiveFile(QWidget *child)
         return;
     if (!picture)
         return;
-
-    const QImage merged = picture->MergedPicture();
-    picture->Image1->setLayers({});
-    picture->Image1->setImage(merged);
-    const QString error =
-        lumora::codecs::encodeFile(merged, target, SaveFormats::encodeOptions(format, merged));
-    if (!error.isEmpty()) {
+    // The window writes its own picture; this one only says what went wrong.
+    if (const QString error = picture->SavePicture(target, format); !error.isEmpty())
         Msg::error(this, error);
-        return;
-    }
-    if (picture)
-        picture->Modified = false;
 }

@@ -2,6 +2,7 @@
 #include "PictureWindows.h"
 #include "ScratchHome.h"
 #include "imaging/views/PictureView.h"
+#include "picture/SaveFormats.h"
 #include "picture/TCopyImg1.h"
 #include "picture/TMDIChild1.h"
 #include "shell/ColorScheme.h"
@@ -52,10 +53,12 @@ protected:
         delete win;
         ScratchHome::TearDown();
     }
-    TMDIChild1 *open(const QString &file)
+    TMDIChild1 *open(const QString &file, bool fromInternet = false)
     {
-        Globals().CurrentFile = file;
-        win = new TMDIChild1;
+        PictureSource source;
+        source.path = file;
+        source.fromInternet = fromInternet;
+        win = new TMDIChild1(source);
         win->show();
         waitForPicture(win);
         return win;
@@ -99,8 +102,9 @@ TEST_F(PictureWindow, LoadsInTheBackgroundAndCanBeClosedMeanwhile)
     ASSERT_TRUE(big.save(path("big.png")));
 
     for (const bool waitForIt : {false, true}) {
-        Globals().CurrentFile = path("big.png");
-        win = new TMDIChild1;
+        PictureSource source;
+        source.path = path("big.png");
+        win = new TMDIChild1(source);
         win->show();
         // The show is over before the decode: the window is on the screen
         // with its label and the view's room, and answers events.
@@ -335,6 +339,75 @@ TEST_F(PictureWindow, WindowDestroyedWhileItsErrorBoxWaitsLeavesNothingBehind)
     EXPECT_EQ(win, nullptr);
 }
 
+TEST_F(PictureWindow, ANewImageCaptureIsTrimmedAsSoonAsItIsRead)
+{
+    // Red margins of 5 left and right, 4 top and bottom, around blue.
+    QImage capture(60, 40, QImage::Format_RGB32);
+    capture.fill(Qt::red);
+    for (int y = 4; y < 36; ++y)
+        for (int x = 5; x < 55; ++x)
+            capture.setPixel(x, y, 0xff0000ffu);
+    ASSERT_TRUE(capture.save(path("capture.png")));
+    // What the shared record says is someone else's business.
+    Globals().CurrentFile = path("quarters.png");
+    PictureSource source;
+    source.path = path("capture.png");
+    source.trim = resizemath::CaptureArea{5, 4, QSize(25, 16)};
+    win = new TMDIChild1(source);
+    win->show();
+    ASSERT_TRUE(waitForPicture(win));
+
+    EXPECT_EQ(win->windowTitle(), path("capture.png"));
+    EXPECT_EQ(win->Image1->image().size(), QSize(25, 16));
+    EXPECT_EQ(win->Image1->image().pixel(0, 0), 0xff0000ffu) << "no margin left";
+    EXPECT_EQ(win->Image1->image().pixel(24, 15), 0xff0000ffu);
+    EXPECT_TRUE(win->Modified);
+    EXPECT_EQ(win->SnapshotIndex(), 1) << "the capture as read is the first snapshot";
+    EXPECT_EQ(Globals().PictureWidth, 60);
+    // Becoming the active window again trims nothing more.
+    win->Activated();
+    EXPECT_EQ(win->Image1->image().size(), QSize(25, 16));
+    win->Modified = false;
+}
+
+TEST_F(PictureWindow, APictureMadeByItsOpenerIsShownAsANewUnsavedOne)
+{
+    PictureSource source;
+    source.path = path("made.png");
+    source.captured = picture;
+    win = new TMDIChild1(source);
+    win->show();
+    EXPECT_FALSE(win->isLoading());
+    EXPECT_EQ(win->PictureName, "made.png");
+    EXPECT_EQ(win->Image1->image(), picture);
+    EXPECT_TRUE(win->Image1->isVisibleTo(win));
+    EXPECT_TRUE(win->Modified);
+    EXPECT_FALSE(QFile::exists(path("made.png")));
+    win->Modified = false;
+}
+
+TEST_F(PictureWindow, SavingDrawsTheLayersInAndStaysModifiedWhenTheFileCannotBeWritten)
+{
+    open(path("quarters.png"));
+    const int png = int(SaveFormats::pictureFilters().indexOf("Portable Network Graphics (PNG) (*.png)"));
+    ASSERT_GE(png, 0) << SaveFormats::pictureFilters().join(", ").toStdString();
+    QImage white(4, 4, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    win->Image1->setLayers({lumora::imaging::Layer{white, QPoint(0, 0)}});
+    win->Modified = true;
+
+    EXPECT_FALSE(win->SavePicture(path("no/such/folder/x.png"), png).isEmpty());
+    EXPECT_TRUE(win->Modified);
+
+    EXPECT_EQ(win->SavePicture(path("saved.png"), png), QString());
+    EXPECT_FALSE(win->Modified);
+    EXPECT_TRUE(win->Image1->layers().isEmpty());
+    const QImage saved(path("saved.png"));
+    ASSERT_EQ(saved.size(), picture.size());
+    EXPECT_EQ(saved.pixel(1, 1), 0xffffffffu) << "the layer is in";
+    EXPECT_EQ(saved.pixel(30, 15), 0xff000000u);
+}
+
 } // namespace
 
 namespace {
@@ -416,7 +489,7 @@ TEST_F(PictureWindow, PictureFromTheInternetIsFetchedAndShown)
     ASSERT_TRUE(png.open(QIODevice::ReadOnly));
     PictureServer server(png.readAll());
     Globals().FromInternet = true;
-    open(server.url("photo.png"));
+    open(server.url("photo.png"), true);
     EXPECT_EQ(win->PictureName, "photo.png");
     EXPECT_TRUE(win->ImgLabel1->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !win->Image1->image().isNull(); }, 5000));
@@ -431,7 +504,7 @@ TEST_F(PictureWindow, FailedFetchGivesTheErrorBoxAndCloses)
     PictureServer server({});
     Globals().FromInternet = true;
     auto box = pressInNextMessageBox("OK");
-    open(server.url("gone.png"));
+    open(server.url("gone.png"), true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->answered; }, 5000));
     EXPECT_EQ(box->seenTitle, "Error! ");
     EXPECT_TRUE(QTest::qWaitFor([this] { return !win->isVisible(); }, 5000));
@@ -441,7 +514,7 @@ TEST_F(PictureWindow, FailedFetchGivesTheErrorBoxAndCloses)
     Globals().FromInternet = true;
     delete win;
     box = pressInNextMessageBox("OK");
-    open("file://" + path("quarters.png"));
+    open("file://" + path("quarters.png"), true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->answered; }, 5000));
     EXPECT_TRUE(win->Image1->image().isNull());
 }

@@ -90,6 +90,30 @@ TEST_F(ThumbnailWindow, ThumbnailsCommandShowsTheFolderAndCanOpenAgain)
         QTest::qWait(20);
 }
 
+TEST_F(ThumbnailWindow, ShowsTheFolderAndFilterItIsHandedNotTheSharedOnes)
+{
+    // The shared record names other files; the windows go by what they are handed.
+    TGlobals &g = Globals();
+    g.ThumbFolder = path("pics");
+    g.ThumbFilter = "*.*";
+    g.ThumbMode = "M";
+    {
+        TMDIChild5 thumbs(path("pics"), "*.png");
+        thumbs.show();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !g.ThumbsLoading && !thumbs.ImageEnMView1->isLoading(); }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(captions(&thumbs), QStringList{"c.png"});
+    }
+    {
+        TMDIChild5 thumbs; // its opener fills it
+        thumbs.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(thumbs.ImageEnMView1->count(), 0);
+        EXPECT_FALSE(thumbs.ImageEnMView1->isLoading());
+    }
+}
+
 TEST_F(ThumbnailWindow, OrganizerListThumbnailsStopAtAPathWithoutExtension)
 {
     TLumview1 win;

@@ -310,14 +310,10 @@ TEST_F(Opener, NewImageCaptureIsTrimmedAndScaledInItsWindow)
         for (int x = 70; x < 740 - 70; ++x)
             capture.setPixel(x, y, 0xff0000ff);
     ASSERT_TRUE(capture.save(path("Sky.png")));
-    TGlobals &g = Globals();
-    g.CaptureLeft = 70;
-    g.CaptureTop = 45;
-    g.NewImageWidth = 640;
-    g.NewImageHeight = 480;
+    const TGlobals &g = Globals();
     auto *dialog = win->findChild<TNewImage1 *>();
     ASSERT_NE(dialog, nullptr);
-    emit dialog->imageCreated(path("Sky.png"));
+    emit dialog->imageCreated(path("Sky.png"), {70, 45, QSize(640, 480)});
 
     ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
     ASSERT_TRUE(waitForPictures(win->MDIClient));
@@ -328,6 +324,8 @@ TEST_F(Opener, NewImageCaptureIsTrimmedAndScaledInItsWindow)
     EXPECT_EQ(made.pixel(639, 479), 0xff0000ffu);
     EXPECT_TRUE(child->Modified);
     EXPECT_FALSE(g.AreaCapturePending);
+    // The status bar shows the new image, not the capture it was cut from.
+    EXPECT_EQ(win->StatusText(1), "480 x 640");
     child->Modified = false;
 }
 
