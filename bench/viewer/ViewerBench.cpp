@@ -90,8 +90,9 @@ TMDIChild1 *openWindow(const QString &path, QWidget *parentArea, bool fitted, do
 {
     QElapsedTimer clock;
     clock.start();
-    Globals().CurrentFile = path;
-    auto *w = new TMDIChild1;
+    PictureSource source;
+    source.path = path;
+    auto *w = new TMDIChild1(source);
     if (fitted)
         w->Image1->setAutoFit(true);
     QEventLoop loop;
@@ -167,16 +168,13 @@ int thumbsCommand(const QString &folder)
     if (!prepare(s) || !warmUp(s))
         return 1;
     TGlobals &g = Globals();
-    // As the main window's thumbnail command hands the folder over.
-    g.ThumbFolder = QDir(folder).absolutePath();
-    g.ThumbFilter = QStringLiteral("*.*");
-    g.ThumbMode = QStringLiteral("M");
+    // As the main window's thumbnail command opens the window.
     g.ThumbsOutdated = true;
     g.ThumbsLoading = true;
 
     QElapsedTimer clock;
     clock.start();
-    auto *w = new TMDIChild5;
+    auto *w = new TMDIChild5(QDir(folder).absolutePath(), QStringLiteral("*.*"));
     ThumbnailGrid *grid = w->ImageEnMView1;
     int screenful = 0;
     double firstPaintMs = -1, firstThumbMs = -1, firstScreenMs = -1, wholeMs = -1;
