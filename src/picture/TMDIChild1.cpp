@@ -8,6 +8,7 @@
 #include "codecs/CodecRegistry.h"
 #include "imaging/ColorDepth.h"
 #include "imaging/Geometry.h"
+#include "imaging/Operations.h"
 #include "imaging/views/PictureView.h"
 #include "shell/AppPaths.h"
 #include "shell/ChildPlacement.h"
@@ -931,7 +932,8 @@ void TMDIChild1::CropImage1Click()
     const QRect box = Image1->selection().boundingRect(Image1->image().size());
     if (box.isEmpty())
         return;
-    const QImage cropped = lumora::imaging::crop(MergedPicture(), {box});
+    const QImage cropped =
+        lumora::imaging::applyOperation("crop", MergedPicture(), lumora::imaging::CropParams{box});
     // The outline belonged to the picture before the crop.
     Image1->setSelection({});
     ApplyEdit(cropped);
@@ -940,13 +942,15 @@ void TMDIChild1::CropImage1Click()
 void TMDIChild1::FlipImage1Click()
 {
     BusyCursor busy;
-    ApplyEdit(lumora::imaging::flip(MergedPicture(), lumora::imaging::FlipParams{false}));
+    ApplyEdit(
+        lumora::imaging::applyOperation("flip-vertical", MergedPicture(), lumora::imaging::FlipParams{}));
 }
 
 void TMDIChild1::ReverseImage1Click()
 {
     BusyCursor busy;
-    ApplyEdit(lumora::imaging::flip(MergedPicture(), lumora::imaging::FlipParams{true}));
+    ApplyEdit(
+        lumora::imaging::applyOperation("flip-horizontal", MergedPicture(), lumora::imaging::FlipParams{}));
 }
 
 void TMDIChild1::CountNumberofUniqueColors1Click()
