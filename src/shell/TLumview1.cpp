@@ -18,6 +18,7 @@
 #include "TextLines.h"
 #include "ZipArchive.h"
 #include "ZipExtractDialog.h"
+#include "shell/AppVersion.h"
 #include "organize/FindThread.h"
 #include "organize/OrganizerListModel.h"
 #include "organize/TFindFile1.h"
@@ -56,7 +57,7 @@
 TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TLumview1"));
-    SetCaption(QStringLiteral("Lumora 7.9"));
+    SetCaption(QStringLiteral(LUMORA_NAME_AND_VERSION));
     Starting = true;
     DIWildFileFinder1 = std::make_unique<FileWalker>();
     DIWildFileFinder1->setStartFolder(QStringLiteral("/"));
@@ -338,8 +339,8 @@ void TLumview1::FormShow()
 {
     TGlobals &g = Globals();
     // 1-2: titles and the application folder.
-    CaptionBase = QStringLiteral(" Lumora 7.9 ");
-    g.AppTitle = QStringLiteral("Lumora 7.9");
+    CaptionBase = QStringLiteral(" " LUMORA_NAME_AND_VERSION " ");
+    g.AppTitle = QStringLiteral(LUMORA_NAME_AND_VERSION);
     g.AppFolder = AppPaths::resolveAppFolder();
     QDir().mkpath(g.AppFolder);
 
