@@ -242,7 +242,7 @@ void TMDIChild1::bindCommands()
         {"ReverseImage1", &TMDIChild1::ReverseImage1Click},
         {"CountNumberofUniqueColors1", &TMDIChild1::CountNumberofUniqueColors1Click},
         {"ResizeImage1", &TMDIChild1::ResizeImage1Click},
-        {"AddFrametoPicture1", &TMDIChild1::AddFrametoPicture1Click},
+        {"AddFrametoPicture1", nullptr}, // present and answers, but does nothing
         {"ViewThumbNails1", &TMDIChild1::thumbnailsRequested},
         {"HelpIndex1", nullptr}, // present and answers, but does nothing
     };
@@ -961,11 +961,6 @@ void TMDIChild1::CountNumberofUniqueColors1Click()
         count = lumora::imaging::uniqueColorCount(MergedPicture());
     }
     Msg::info(this, QStringLiteral("Image Total Number of Colors - ") + QString::number(count));
-}
-
-void TMDIChild1::AddFrametoPicture1Click()
-{
-    BusyCursor busy;
 }
 
 // --- closing ----------------------------------------------------------------

@@ -501,6 +501,7 @@ void TLumview1::OpenFileWindow(const QString &path)
     if (ext.trimmed().isEmpty())
         return;
     Catalog.ClassifyExtension(ext);
+    g.CdAudio = Catalog.IsCdAudio;
     g.CurrentFile = path;
 
     bool opened = false; // a child window shows the file
@@ -508,8 +509,6 @@ void TLumview1::OpenFileWindow(const QString &path)
         Catalog.IsText = true;
         Catalog.IsDocument = true;
     }
-    if (Catalog.IsMedia && (ext == QLatin1String(".CDA") || ext == QLatin1String(".DAT")))
-        g.CdAudio = true;
     if (Catalog.IsPicture) {
         auto *picture = new TMDIChild1;
         connect(picture, &TMDIChild1::pictureLoaded, this, [this](const QString &loaded) {
