@@ -1,3 +1,4 @@
+#include "shell/AppVersion.h"
 #include "shell/ShutdownSignals.h"
 #include "shell/TLoadForm1.h"
 #include "shell/TLumview1.h"
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::setApplicationName(QStringLiteral("Lumora"));
+    QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
     QApplication::setApplicationDisplayName(QString());
 
     auto *splash = new TLoadForm1;

@@ -30,7 +30,6 @@ public:
     quint16 u16be() { return quint16(take(2, true)); }
     quint32 u32be() { return quint32(take(4, true)); }
     qint32 s32le() { return qint32(u32le()); }
-    qint16 s16le() { return qint16(u16le()); }
 
     // The next n bytes, or an empty view (and !ok()) when fewer are left.
     ByteView bytes(size_t n)
@@ -97,17 +96,6 @@ public:
         data.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
     }
     qsizetype size() const { return data.size(); }
-    // Overwrites a little-endian 32-bit value written earlier (sizes known only at the end).
-    void patch32le(qsizetype at, quint32 v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data[at + i] = char((v >> (8 * i)) & 0xFF);
-    }
 };
-
-inline ByteView viewOf(const QByteArray &a)
-{
-    return ByteView(reinterpret_cast<const uchar *>(a.constData()), size_t(a.size()));
-}
 
 } // namespace lumora::codecs

@@ -48,4 +48,10 @@ const Operation *findOperation(const char *id)
     return nullptr;
 }
 
+QImage applyOperation(const char *id, const QImage &image, const OperationParams &params)
+{
+    const Operation *op = findOperation(id);
+    return op ? op->apply(image, params) : QImage();
+}
+
 } // namespace lumora::imaging

@@ -25,5 +25,8 @@ struct Operation
 
 std::span<const Operation> operations();
 const Operation *findOperation(const char *id);
+// The operation with that id applied to image. A null picture when no entry
+// has that id or params belong to another operation.
+QImage applyOperation(const char *id, const QImage &image, const OperationParams &params);
 
 } // namespace lumora::imaging

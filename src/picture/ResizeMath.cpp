@@ -1,6 +1,7 @@
 #include "ResizeMath.h"
 
 #include "imaging/Geometry.h"
+#include "imaging/Operations.h"
 #include "imaging/Resample.h"
 
 #include <limits>
@@ -33,7 +34,8 @@ QImage resampleTo(const QImage &picture, QSize target)
 {
     if (picture.isNull() || target.isEmpty())
         return picture;
-    const QImage out = img::resample(picture, {target, img::ResampleFilter::None});
+    const QImage out =
+        img::applyOperation("resample", picture, img::ResampleParams{target, img::ResampleFilter::None});
     // A size too large to allocate gives a null picture; keep the old one.
     return out.isNull() ? picture : out;
 }
@@ -46,7 +48,7 @@ QImage applyResize(const QImage &picture, QSize target, bool resample, const QCo
         return resampleTo(picture, target);
     QColor fill = background;
     fill.setAlpha(255);
-    const QImage out = img::resizeCanvas(picture, {target, fill});
+    const QImage out = img::applyOperation("canvas", picture, img::CanvasParams{target, fill});
     return out.isNull() ? picture : out;
 }
 

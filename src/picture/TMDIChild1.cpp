@@ -9,6 +9,7 @@
 #include "codecs/CodecRegistry.h"
 #include "imaging/ColorDepth.h"
 #include "imaging/Geometry.h"
+#include "imaging/Operations.h"
 #include "imaging/views/PictureView.h"
 #include "shell/AppPaths.h"
 #include "shell/ChildPlacement.h"
@@ -245,7 +246,7 @@ void TMDIChild1::bindCommands()
         {"ReverseImage1", &TMDIChild1::ReverseImage1Click},
         {"CountNumberofUniqueColors1", &TMDIChild1::CountNumberofUniqueColors1Click},
         {"ResizeImage1", &TMDIChild1::ResizeImage1Click},
-        {"AddFrametoPicture1", &TMDIChild1::AddFrametoPicture1Click},
+        {"AddFrametoPicture1", nullptr}, // present and answers, but does nothing
         {"ViewThumbNails1", &TMDIChild1::thumbnailsRequested},
         {"HelpIndex1", nullptr}, // present and answers, but does nothing
     };
@@ -953,7 +954,8 @@ void TMDIChild1::CropImage1Click()
     const QRect box = Image1->selection().boundingRect(Image1->image().size());
     if (box.isEmpty())
         return;
-    const QImage cropped = lumora::imaging::crop(MergedPicture(), {box});
+    const QImage cropped =
+        lumora::imaging::applyOperation("crop", MergedPicture(), lumora::imaging::CropParams{box});
     // The outline belonged to the picture before the crop.
     Image1->setSelection({});
     ApplyEdit(cropped);
@@ -962,13 +964,15 @@ void TMDIChild1::CropImage1Click()
 void TMDIChild1::FlipImage1Click()
 {
     BusyCursor busy;
-    ApplyEdit(lumora::imaging::flip(MergedPicture(), lumora::imaging::FlipParams{false}));
+    ApplyEdit(
+        lumora::imaging::applyOperation("flip-vertical", MergedPicture(), lumora::imaging::FlipParams{}));
 }
 
 void TMDIChild1::ReverseImage1Click()
 {
     BusyCursor busy;
-    ApplyEdit(lumora::imaging::flip(MergedPicture(), lumora::imaging::FlipParams{true}));
+    ApplyEdit(
+        lumora::imaging::applyOperation("flip-horizontal", MergedPicture(), lumora::imaging::FlipParams{}));
 }
 
 void TMDIChild1::CountNumberofUniqueColors1Click()
@@ -979,11 +983,6 @@ void TMDIChild1::CountNumberofUniqueColors1Click()
         count = lumora::imaging::uniqueColorCount(MergedPicture());
     }
     Msg::info(this, QStringLiteral("Image Total Number of Colors - ") + QString::number(count));
-}
-
-void TMDIChild1::AddFrametoPicture1Click()
-{
-    BusyCursor busy;
 }
 
 // --- closing ----------------------------------------------------------------

@@ -151,7 +151,6 @@ public:
     void ReverseImage1Click();
     void CountNumberofUniqueColors1Click();
     void ResizeImage1Click();
-    void AddFrametoPicture1Click();
     void ClearSelection();
     void CancelArea();
 

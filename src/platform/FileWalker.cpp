@@ -1,10 +1,10 @@
 #include "FileWalker.h"
 
 #include "NativePath.h"
+#include "Wildcards.h"
 
 #include <QDir>
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,18 +30,9 @@ struct LinuxDirent64
     char d_name[1];
 };
 
-constexpr std::array<unsigned char, 256> makeFoldTable()
-{
-    std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[i] = (i >= 'A' && i <= 'Z') ? static_cast<unsigned char>(i + 32) : static_cast<unsigned char>(i);
-    return t;
-}
-constexpr std::array<unsigned char, 256> kFold = makeFoldTable();
-
 inline unsigned char fold(char c)
 {
-    return kFold[static_cast<unsigned char>(c)];
+    return Wildcards::foldByte(c);
 }
 
 // Name order inside a folder: ASCII letters without regard to case, then bytes
@@ -54,68 +45,6 @@ bool nameLess(const char *a, const char *b)
     if (fold(*x) != fold(*y))
         return fold(*x) < fold(*y);
     return std::strcmp(a, b) < 0;
-}
-
-// '*' and '?' over bytes whose pattern is already folded; '?' takes one UTF-8
-// character, so a mask like "*/?.jpg" counts characters, not bytes.
-bool globBytes(std::string_view s, std::string_view p)
-{
-    std::size_t si = 0, pi = 0, starP = std::string_view::npos, starS = 0;
-    const auto skipChar = [&s](std::size_t i) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-            ++i;
-        return i;
-    };
-    while (si < s.size()) {
-        if (pi < p.size() && p[pi] == '*') {
-            starP = pi++;
-            starS = si;
-        } else if (pi < p.size() && p[pi] == '?') {
-            ++pi;
-            si = skipChar(si);
-        } else if (pi < p.size() && static_cast<unsigned char>(p[pi]) == fold(s[si])) {
-            ++pi;
-            ++si;
-        } else if (starP != std::string_view::npos) {
-            pi = starP + 1;
-            si = starS = skipChar(starS);
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi] == '*')
-        ++pi;
-    return pi == p.size();
-}
-
-// The same over case-folded UTF-16 text, for masks that are not plain ASCII.
-bool globText(QStringView s, QStringView p)
-{
-    qsizetype si = 0, pi = 0, starP = -1, starS = 0;
-    const auto skipChar = [&s](qsizetype i) {
-        return (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? i + 2 : i + 1;
-    };
-    while (si < s.size()) {
-        if (pi < p.size() && p[pi] == u'*') {
-            starP = pi++;
-            starS = si;
-        } else if (pi < p.size() && p[pi] == u'?') {
-            ++pi;
-            si = skipChar(si);
-        } else if (pi < p.size() && p[pi] == s[si]) {
-            ++pi;
-            ++si;
-        } else if (starP >= 0) {
-            pi = starP + 1;
-            si = starS = skipChar(starS);
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi] == u'*')
-        ++pi;
-    return pi == p.size();
 }
 
 // Mount points in /proc/self/mountinfo write blanks and the like as \ooo.
@@ -411,13 +340,13 @@ bool FileWalker::matches(std::string_view path) const
             break;
         }
         case Mask::Glob:
-            if (globBytes(path, m.bytes))
+            if (Wildcards::matchBytes(path, m.bytes))
                 return true;
             break;
         case Mask::Text:
             if (folded.isNull())
                 folded = NativePath::decode(path).toCaseFolded();
-            if (globText(folded, m.folded))
+            if (Wildcards::matchFolded(folded, m.folded))
                 return true;
             break;
         }

@@ -7,6 +7,7 @@
 // can take away exactly those again.
 
 #include "NativePath.h"
+#include "Wildcards.h"
 #include "ZipArchive.h"
 
 #include <QDir>
@@ -73,25 +74,7 @@ bool matchesFilespec(const QString &pattern, const QString &name)
 {
     if (pattern.isEmpty() || pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
         return true;
-    qsizetype s = 0, n = 0, starS = -1, starN = 0;
-    while (n < name.size()) {
-        if (s < pattern.size() && (pattern.at(s) == QLatin1Char('?') ||
-                                   pattern.at(s).toCaseFolded() == name.at(n).toCaseFolded())) {
-            ++s;
-            ++n;
-        } else if (s < pattern.size() && pattern.at(s) == QLatin1Char('*')) {
-            starS = s++;
-            starN = n;
-        } else if (starS >= 0) {
-            s = starS + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (s < pattern.size() && pattern.at(s) == QLatin1Char('*'))
-        ++s;
-    return s == pattern.size();
+    return Wildcards::matchText(name, pattern);
 }
 
 // Writes C0 controls, DEL and C1 controls (U+0080..U+009F, in UTF-8 the

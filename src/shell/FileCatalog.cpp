@@ -1,7 +1,5 @@
 #include "FileCatalog.h"
 
-#include "Globals.h"
-
 #include <QFileInfo>
 
 namespace {
@@ -95,8 +93,7 @@ TFileCatalog::TFileCatalog()
 void TFileCatalog::ClassifyExtension(const QString &ext)
 {
     IsPicture = IsMedia = IsVideo = IsMusic = IsSound = false;
-    IsText = IsDocument = IsDatabase = false;
-    Globals().CdAudio = false;
+    IsText = IsDocument = IsDatabase = IsCdAudio = false;
 
     const auto matches = [&ext](const QString &entry) {
         return ext.size() == entry.size() + 1 && ext.startsWith(QLatin1Char('.')) && ext.mid(1) == entry;
@@ -113,6 +110,7 @@ void TFileCatalog::ClassifyExtension(const QString &ext)
             IsVideo = inRange(i, 10, 26) && i != 17 && i != 22 && i != 23 && i != 24;
             IsMusic = inRange(i, 6, 9) || i == 17;
             IsSound = inRange(i, 0, 9);
+            IsCdAudio = ext == QLatin1String(".CDA") || ext == QLatin1String(".DAT");
             return;
         }
     }

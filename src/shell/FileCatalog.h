@@ -38,9 +38,11 @@ public:
     // Result of the last ClassifyExtension.
     bool IsPicture = false, IsMedia = false, IsVideo = false, IsMusic = false, IsSound = false;
     bool IsText = false, IsDocument = false, IsDatabase = false;
+    // A track of an audio CD (or a video CD's data file) rather than a file
+    // to play as it is.
+    bool IsCdAudio = false;
 
     // ext: with its leading dot, upper case (".JPG"); compared exactly.
-    // Also clears the shared CdAudio flag.
     void ClassifyExtension(const QString &ext);
 
     // The extension of a path as callers pass it: from the last dot of the

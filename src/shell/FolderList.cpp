@@ -132,12 +132,6 @@ int TFolderList::selectedIndex() const
     return i.isValid() ? i.row() : -1;
 }
 
-bool TFolderList::selectedIsFolder() const
-{
-    const QModelIndex i = m_list->selectionModel()->currentIndex();
-    return i.isValid() && m_model->isDir(i);
-}
-
 bool TFolderList::selectName(const QString &name)
 {
     const QModelIndex root = m_list->rootIndex();

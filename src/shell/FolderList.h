@@ -43,7 +43,6 @@ public:
     QString selectedPath() const;
     QString selectedName() const;
     int selectedIndex() const;
-    bool selectedIsFolder() const;
     // Selects the row with this caption (tests and keyboard navigation).
     bool selectName(const QString &name);
 

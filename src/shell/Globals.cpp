@@ -1,5 +1,7 @@
 #include "Globals.h"
 
+#include "shell/AppVersion.h"
+
 TGlobals &Globals()
 {
     static TGlobals instance;
@@ -10,7 +12,7 @@ void TGlobals::SetStartingValues()
 {
     AppFolder.clear();
     TempFolder.clear();
-    AppTitle = QStringLiteral("Lumora 7.9");
+    AppTitle = QStringLiteral(LUMORA_NAME_AND_VERSION);
     CurrentFile.clear();
     ConfMode.clear();
     StopRequested = false;

@@ -24,6 +24,7 @@
 #include "picture/TMDIChild1.h"
 #include "picture/TMDIChild5.h"
 #include "picture/TNewImage1.h"
+#include "shell/AppVersion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +57,7 @@
 TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TLumview1"));
-    SetCaption(QStringLiteral("Lumora 7.9"));
+    SetCaption(QStringLiteral(LUMORA_NAME_AND_VERSION));
     Starting = true;
     DIWildFileFinder1 = std::make_unique<FileWalker>();
     DIWildFileFinder1->setStartFolder(QStringLiteral("/"));
@@ -319,25 +320,28 @@ void TLumview1::showEvent(QShowEvent *e)
 void TLumview1::FormShow()
 {
     TGlobals &g = Globals();
-    // 1-2: titles and the application folder.
-    CaptionBase = QStringLiteral(" Lumora 7.9 ");
-    g.AppTitle = QStringLiteral("Lumora 7.9");
+    // Titles first: every message box from here on carries them. Then the
+    // application folder, which everything below reads from or writes to.
+    CaptionBase = QStringLiteral(" " LUMORA_NAME_AND_VERSION " ");
+    g.AppTitle = QStringLiteral(LUMORA_NAME_AND_VERSION);
     g.AppFolder = AppPaths::resolveAppFolder();
     QDir().mkpath(g.AppFolder);
 
-    // 3-4: tables, starting values and defaults; default placement.
+    // Defaults and a default placement, so that a first start (no settings
+    // file yet) has a whole set of values to show and to write.
     InitVariables();
     g.SetDefaultColors();
     g.SetDefaultOptions();
     move(MainLeft, MainTop);
     resize(MainWidth, MainHeight);
 
-    // 5: settings; a missing or damaged file is rewritten with what is in force.
+    // Saved settings over the defaults; a missing or damaged file is rewritten
+    // with what is in force.
     const bool firstStart = !QFileInfo::exists(OptionsPath());
     if (GetPath(OptionsPath(), *this, g).isEmpty())
         MakePath(OptionsPath(), *this, g);
 
-    // 6-7: sub-folders and the scratch folder.
+    // The sub-folders the program saves into, and the scratch folder.
     for (const QString &name : AppPaths::subFolders()) {
         const QString path = g.AppFolder + QLatin1Char('/') + name;
         if (!QFileInfo(path).isDir())
@@ -345,19 +349,20 @@ void TLumview1::FormShow()
     }
     g.TempFolder = g.AppFolder + QStringLiteral("/Temp/");
 
-    // 8: the folder list's filter and folder.
+    // The folder list shows the folder and filter of the last session.
     ApplyFilterIndex(FilterIndex);
     PageControl1->PTxShList1->setFolder(LastFolder);
 
-    // 9: colours.
+    // The colour scheme, before anything is shown in it.
     LoadColors(g.AppFolder + QStringLiteral("/Colors.Ini"), g.Colors);
     ApplyMainColors();
 
-    // 10-11: current file, quick folder list.
+    // The current file and the quick folder list.
     g.CurrentFile = StartFile;
     LoadFolderList();
 
-    // 12: saved placement, never off the top or left edge.
+    // The saved placement, never off the top or left edge, where the title
+    // bar could not be reached to move the window back.
     MainLeft = std::max(0, MainLeft);
     MainTop = std::max(0, MainTop);
     move(MainLeft, MainTop);
@@ -365,19 +370,21 @@ void TLumview1::FormShow()
     if (firstStart)
         FitFirstStartPlacement();
 
-    // 13: the play lists page is filled by its own part; the history.
+    // The history page, with today's node ready for this session's files.
+    // (The play lists page fills itself.)
     History->LoadHistory(g.AppFolder + QStringLiteral("/History.Ini"));
     History->AddTodayNode();
-    // 14: status panels.
+    // Status panels; the date and time are shown at once, not a tick later.
     StatusPanels[3]->setFixedWidth(250);
     StatusPanels[4]->setMinimumWidth(150); // grows when the locale's date is longer
     Timer1->start();
     Timer1Timer();
 
-    // 15: scanner and camera sources.
+    // Scanner and camera sources: none are listed.
     ListBox4->clear();
 
-    // 16: the file shown last; the welcome page follows the program folder.
+    // The file shown last; the welcome page follows the program folder, which
+    // may have moved since.
     if (!StartFile.trimmed().isEmpty()) {
         const qsizetype sep =
             std::max(StartFile.lastIndexOf(QLatin1Char('/')), StartFile.lastIndexOf(QLatin1Char('\\')));
@@ -385,11 +392,12 @@ void TLumview1::FormShow()
             StartFile = g.AppFolder + QStringLiteral("/Help/Welcome.htm");
         OpenFileWindow(StartFile);
     }
-    // 17: command-line files, in order.
+    // Files named on the command line, in order, after it.
     for (const QString &file : m_commandLineFiles)
         OpenFileWindow(file);
 
-    // 18-19.
+    // Starting is over: the file list is in front, the busy cursors go, and
+    // the folders passed while starting are not kept for Back.
     PageControl1->setCurrentWidget(PageControl1->TabSheet1);
     QApplication::restoreOverrideCursor();
     unsetCursor();
@@ -397,7 +405,7 @@ void TLumview1::FormShow()
     Starting = false;
     ListBox3->clear();
 
-    // 20: the splash goes.
+    // The splash goes last, once the main window is whole behind it.
     if (m_splash) {
         m_splash->hide();
         m_splash->deleteLater();
@@ -485,6 +493,7 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
     if (ext.trimmed().isEmpty())
         return;
     Catalog.ClassifyExtension(ext);
+    g.CdAudio = Catalog.IsCdAudio;
     g.CurrentFile = path;
 
     bool opened = false; // a child window shows the file
@@ -492,8 +501,6 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
         Catalog.IsText = true;
         Catalog.IsDocument = true;
     }
-    if (Catalog.IsMedia && (ext == QLatin1String(".CDA") || ext == QLatin1String(".DAT")))
-        g.CdAudio = true;
     if (Catalog.IsPicture) {
         PictureSource source;
         source.path = path;

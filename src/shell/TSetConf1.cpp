@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "MessageBoxes.h"
 #include "SchemeStyle.h"
+#include "shell/AppVersion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,7 +56,7 @@ const char *const kResolutions[] = {"32 Bits", "24 Bits", "16 Bits", "8 Bits", "
                                     "5 Bits",  "4 Bits",  "3 Bits",  "2 Bits", "1 Bit"};
 const int kResolutionBits[] = {32, 24, 16, 8, 7, 6, 5, 4, 3, 2, 1};
 
-const QString kCaption = QStringLiteral(" Lumora 7.9 ");
+const QString kCaption = QStringLiteral(" " LUMORA_NAME_AND_VERSION " ");
 
 } // namespace
 

@@ -173,6 +173,10 @@ TEST(OperationTable, IdsAreUniqueAndEachTakesOnlyItsOwnParameters)
         EXPECT_TRUE(op.apply(img, wrong).isNull()) << op.id;
     }
     EXPECT_EQ(findOperation("resample")->apply(img, ResampleParams{QSize(5, 5)}).size(), QSize(5, 5));
+    // By id, as the picture window calls them; an unknown id gives nothing.
+    EXPECT_EQ(applyOperation("flip-vertical", img, FlipParams{}), flip(img, {false}));
+    EXPECT_EQ(applyOperation("flip-horizontal", img, FlipParams{}), flip(img, {true}));
+    EXPECT_TRUE(applyOperation("no-such-operation", img, FlipParams{}).isNull());
 }
 
 } // namespace

@@ -30,6 +30,7 @@ TEST_P(ClassifyTest, SetsExactlyTheKindFlags)
     TFileCatalog catalog;
     // A previous classification must not leak into this one.
     catalog.ClassifyExtension(".MP3");
+    catalog.IsCdAudio = true;
     Globals().CdAudio = true;
 
     const Case &c = GetParam();
@@ -42,7 +43,9 @@ TEST_P(ClassifyTest, SetsExactlyTheKindFlags)
     EXPECT_EQ(catalog.IsText, c.expected.text);
     EXPECT_EQ(catalog.IsDocument, c.expected.document);
     EXPECT_EQ(catalog.IsDatabase, c.expected.database);
-    EXPECT_FALSE(Globals().CdAudio);
+    EXPECT_EQ(catalog.IsCdAudio, QByteArray(c.ext) == ".CDA");
+    // The catalogue only answers; the opener keeps the application's state.
+    EXPECT_TRUE(Globals().CdAudio);
 }
 
 //                              pic    media  video  music  sound  text   doc    db

@@ -42,7 +42,6 @@ void PictureView::setZoomPercent(double percent)
     m_zoom = z;
     updateScrollBars();
     viewport()->update();
-    emit zoomChanged(zoomPercent());
 }
 
 double PictureView::fitZoomPercent() const
@@ -63,12 +62,6 @@ void PictureView::setAutoStretch(bool on)
 {
     m_autoStretch = on;
     applyAutoZoom();
-}
-
-void PictureView::setCentered(bool on)
-{
-    m_centered = on;
-    viewport()->update();
 }
 
 void PictureView::setBackground(const QColor &colour)
@@ -106,10 +99,9 @@ QPointF PictureView::origin() const
 {
     const QSizeF d = displaySize();
     const QSize v = viewport()->size();
-    const double x = d.width() < v.width() ? (m_centered ? (v.width() - d.width()) / 2 : 0)
-                                           : -horizontalScrollBar()->value();
-    const double y = d.height() < v.height() ? (m_centered ? (v.height() - d.height()) / 2 : 0)
-                                             : -verticalScrollBar()->value();
+    // A picture smaller than the window sits in its middle.
+    const double x = d.width() < v.width() ? (v.width() - d.width()) / 2 : -horizontalScrollBar()->value();
+    const double y = d.height() < v.height() ? (v.height() - d.height()) / 2 : -verticalScrollBar()->value();
     return {x, y};
 }
 

@@ -49,7 +49,6 @@ public:
     bool autoShrink() const { return m_autoShrink; }
     bool autoStretch() const { return m_autoStretch; }
 
-    void setCentered(bool on);
     void setBackground(const QColor &colour);
     // A vertical gradient from `top` to `bottom`; an invalid bottom turns it off.
     void setBackgroundGradient(const QColor &top, const QColor &bottom);
@@ -67,7 +66,6 @@ public:
     QPointF bitmapToView(QPointF bitmapPoint) const;
 
 signals:
-    void zoomChanged(double percent);
     void selectionChanged();
     void mousePressed(QPointF bitmapPoint, Qt::MouseButton button);
     void mouseMoved(QPointF bitmapPoint);
@@ -96,7 +94,6 @@ private:
     double m_zoom = 1.0;
     bool m_autoShrink = false;
     bool m_autoStretch = false;
-    bool m_centered = true;
     QColor m_background = Qt::gray;
     QColor m_gradientBottom;
     QList<Layer> m_layers;
