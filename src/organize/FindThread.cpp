@@ -1,6 +1,6 @@
 #include "FindThread.h"
 
-#include "shell/Globals.h"
+#include "core/Globals.h"
 
 FindThread::FindThread(FileWalker &walker, const QString &pattern, int kind, QObject *parent)
     : QThread(parent), m_walker(walker), m_pattern(pattern), m_kind(kind)

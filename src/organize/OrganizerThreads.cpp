@@ -1,8 +1,8 @@
 #include "OrganizerThreads.h"
 
-#include "FileWalker.h"
-#include "NativePath.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
+#include "platform/FileWalker.h"
+#include "platform/NativePath.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,12 +2,12 @@
 #include "TLumview1.h"
 
 #include "ChildWindows.h"
-#include "Globals.h"
-#include "MessageBoxes.h"
 #include "codecs/CodecRegistry.h"
-#include "imaging/views/PictureView.h"
+#include "core/Globals.h"
 #include "picture/SaveFormats.h"
 #include "picture/TMDIChild1.h"
+#include "ui/MessageBoxes.h"
+#include "views/PictureView.h"
 
 #include <QFile>
 #include <QFileDialog>
