@@ -1,4 +1,4 @@
-#include "shell/AppVersion.h"
+#include "core/AppVersion.h"
 #include "shell/ShutdownSignals.h"
 #include "shell/TLoadForm1.h"
 #include "shell/TLumview1.h"

@@ -1,9 +1,9 @@
 // Loading a saved organizer list of many paths into the "Organize" page:
 // time from activating the page to the last path being in the list.
+#include "core/TextLines.h"
 #include "organize/OrganizerListModel.h"
 #include "shell/SidePane.h"
 #include "shell/TLumview1.h"
-#include "shell/TextLines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

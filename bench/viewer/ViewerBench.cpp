@@ -15,11 +15,11 @@
 // window system connection are set up), not of a cold start. Output lines
 // are "name value" for the script to read.
 #include "codecs/CodecRegistry.h"
-#include "imaging/views/PictureView.h"
-#include "imaging/views/ThumbnailGrid.h"
+#include "core/Globals.h"
 #include "picture/TMDIChild1.h"
 #include "picture/TMDIChild5.h"
-#include "shell/Globals.h"
+#include "views/PictureView.h"
+#include "views/ThumbnailGrid.h"
 
 #include <QApplication>
 #include <QDir>

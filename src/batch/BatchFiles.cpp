@@ -1,6 +1,6 @@
 #include "BatchFiles.h"
 
-#include "NativePath.h"
+#include "platform/NativePath.h"
 
 #include <algorithm>
 #include <cerrno>

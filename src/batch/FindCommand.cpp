@@ -2,11 +2,11 @@
 
 #include "BatchCommands.h"
 #include "BatchFiles.h"
-#include "FileWalker.h"
-#include "NativePath.h"
 #include "organize/OrganizerPass.h"
+#include "platform/FileWalker.h"
+#include "platform/NativePath.h"
 
-#include "shell/FileCatalog.h"
+#include "core/FileCatalog.h"
 
 #include <QFile>
 #include <QString>

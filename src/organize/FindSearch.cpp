@@ -1,6 +1,6 @@
 #include "FindSearch.h"
 
-#include "FileWalker.h"
+#include "platform/FileWalker.h"
 
 QStringList FindMasksFor(const QString &pattern, int kind)
 {

@@ -1,7 +1,6 @@
 #include "OrganizerListModel.h"
 
 #include "OrganizerPass.h"
-#include "shell/KindIcons.h"
 
 OrganizerListModel::OrganizerListModel(TFileCatalog &catalog, QObject *parent)
     : QAbstractListModel(parent), m_catalog(catalog)
@@ -20,14 +19,12 @@ QVariant OrganizerListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_paths.at(index.row());
     if (role == Qt::DecorationRole) {
-        // One icon object per kind, shared by every row.
-        static QIcon icons[10];
         const int i = m_icons[static_cast<size_t>(index.row())];
-        if (i == 0)
+        if (i <= 0 || i >= 10 || !m_iconProvider)
             return QVariant();
-        if (icons[i].isNull())
-            icons[i] = kindIcon(i);
-        return icons[i];
+        if (m_iconCache[i].isNull())
+            m_iconCache[i] = m_iconProvider(i);
+        return m_iconCache[i];
     }
     return QVariant();
 }

@@ -4,7 +4,9 @@
 // thousands of paths load and scroll without one widget item per file.
 
 #include <QAbstractListModel>
+#include <QIcon>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TFileCatalog;
@@ -22,9 +24,14 @@ public:
     void clear();
     QString pathAt(int row) const { return m_paths.at(row); }
     int iconAt(int row) const { return m_icons.at(static_cast<size_t>(row)); }
+    // The pictures of the kind icons come from the window that shows the
+    // list (they need the widget style); without them rows have none.
+    void setIconProvider(std::function<QIcon(int)> provider) { m_iconProvider = std::move(provider); }
 
 private:
     TFileCatalog &m_catalog;
     QStringList m_paths;
     std::vector<unsigned char> m_icons;
+    std::function<QIcon(int)> m_iconProvider;
+    mutable QIcon m_iconCache[10]; // one icon object per kind, shared by every row
 };

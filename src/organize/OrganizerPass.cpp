@@ -1,7 +1,7 @@
 #include "OrganizerPass.h"
 
-#include "shell/FileCatalog.h"
-#include "shell/Globals.h"
+#include "core/FileCatalog.h"
+#include "core/Globals.h"
 
 QStringList OrganizerMasks(const TFileCatalog &catalog, int kind)
 {

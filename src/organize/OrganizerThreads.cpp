@@ -1,7 +1,7 @@
 #include "OrganizerThreads.h"
 
-#include "FileWalker.h"
-#include "NativePath.h"
+#include "platform/FileWalker.h"
+#include "platform/NativePath.h"
 
 #include <QElapsedTimer>
 #include <QFile>

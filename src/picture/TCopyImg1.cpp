@@ -1,8 +1,8 @@
 #include "TCopyImg1.h"
 
-#include "imaging/views/PictureView.h"
-#include "shell/ColorScheme.h"
-#include "shell/Globals.h"
+#include "core/ColorScheme.h"
+#include "core/Globals.h"
+#include "views/PictureView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -7,16 +7,16 @@
 #include "TCopyImg1.h"
 #include "TReSize1.h"
 #include "codecs/CodecRegistry.h"
+#include "core/AppPaths.h"
+#include "core/FileCatalog.h"
+#include "core/Globals.h"
 #include "imaging/ColorDepth.h"
 #include "imaging/Geometry.h"
 #include "imaging/Operations.h"
-#include "imaging/views/PictureView.h"
-#include "shell/AppPaths.h"
-#include "shell/ChildPlacement.h"
-#include "shell/FileCatalog.h"
-#include "shell/Globals.h"
-#include "shell/MessageBoxes.h"
-#include "shell/SchemeStyle.h"
+#include "ui/ChildPlacement.h"
+#include "ui/MessageBoxes.h"
+#include "ui/SchemeStyle.h"
+#include "views/PictureView.h"
 
 #include <QAction>
 #include <QApplication>

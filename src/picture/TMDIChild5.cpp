@@ -1,9 +1,9 @@
 #include "TMDIChild5.h"
 
 #include "codecs/Thumbnailer.h"
-#include "imaging/views/ThumbnailGrid.h"
-#include "shell/FileCatalog.h"
-#include "shell/Globals.h"
+#include "core/FileCatalog.h"
+#include "core/Globals.h"
+#include "views/ThumbnailGrid.h"
 
 #include <QApplication>
 #include <QDir>

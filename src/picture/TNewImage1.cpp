@@ -2,9 +2,9 @@
 
 #include "ResizeMath.h"
 #include "codecs/CodecRegistry.h"
-#include "shell/Globals.h"
-#include "shell/MessageBoxes.h"
-#include "shell/SchemeStyle.h"
+#include "core/Globals.h"
+#include "ui/MessageBoxes.h"
+#include "ui/SchemeStyle.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,8 +1,8 @@
 #include "TReSize1.h"
 
 #include "ResizeMath.h"
-#include "shell/Globals.h"
-#include "shell/SchemeStyle.h"
+#include "core/Globals.h"
+#include "ui/SchemeStyle.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #include "ChildWindows.h"
 
-#include "ChildPlacement.h"
-#include "KindIcons.h"
+#include "ui/ChildPlacement.h"
+#include "ui/KindIcons.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "HistoryPage.h"
 
-#include "FileCatalog.h"
-#include "HistoryFile.h"
-#include "KindIcons.h"
-#include "MessageBoxes.h"
+#include "core/FileCatalog.h"
+#include "core/HistoryFile.h"
+#include "ui/KindIcons.h"
+#include "ui/MessageBoxes.h"
 
 #include <QDateTime>
 #include <QLabel>

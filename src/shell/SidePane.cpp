@@ -1,7 +1,7 @@
 #include "SidePane.h"
 
-#include "FileCatalog.h"
-#include "FolderList.h"
+#include "core/FileCatalog.h"
+#include "ui/FolderList.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,10 +3,10 @@
 // child windows and status bar. It owns the file-type catalogue, the
 // dialogs that live for the whole run and the start-up and shutdown sequence.
 
-#include "FileCatalog.h"
 #include "MainMenu.h"
-#include "OptionsFile.h"
 #include "TLoadForm1.h"
+#include "core/FileCatalog.h"
+#include "core/OptionsFile.h"
 
 #include <QMainWindow>
 #include <QPointer>

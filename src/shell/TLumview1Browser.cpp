@@ -2,12 +2,12 @@
 // list kept in step, the kind filter, Back and Forward through the folders
 // visited, the quick folder rotation and the hand-off of selected files to
 // editors in automatic mode.
-#include "FolderList.h"
-#include "Globals.h"
-#include "MessageBoxes.h"
 #include "SidePane.h"
 #include "TLumview1.h"
 #include "TSetFolder1.h"
+#include "core/Globals.h"
+#include "ui/FolderList.h"
+#include "ui/MessageBoxes.h"
 
 #include <QAction>
 #include <QComboBox>

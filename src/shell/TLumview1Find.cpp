@@ -2,14 +2,14 @@
 // search (or stops the running one), Next continues the walk to the next
 // folder holding matches. The walk runs on a FindThread; its outcome comes
 // back here, on the user-interface thread, to move the file list.
-#include "AppPaths.h"
-#include "FileWalker.h"
-#include "FolderList.h"
-#include "Globals.h"
 #include "SidePane.h"
+#include "TFindFile1.h"
 #include "TLumview1.h"
+#include "core/AppPaths.h"
+#include "core/Globals.h"
 #include "organize/FindThread.h"
-#include "organize/TFindFile1.h"
+#include "platform/FileWalker.h"
+#include "ui/FolderList.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,15 @@
 // The "Organize" page of the main window: a whole-drive pass that lists every
 // file of one kind (written to OrgnFile.Txt as it goes), the saved list loaded
 // back when the page is first shown, and the hand-offs from the list.
-#include "FileWalker.h"
-#include "Globals.h"
 #include "SidePane.h"
 #include "TLumview1.h"
+#include "core/Globals.h"
+#include "platform/FileWalker.h"
+
 #include "organize/OrganizerListModel.h"
 #include "organize/OrganizerPass.h"
 #include "organize/OrganizerThreads.h"
+#include "ui/KindIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,7 @@ void TLumview1::SetupOrganizer()
     DIWildFileFinder2->setStartFolder(QStringLiteral("/"));
     DIWildFileFinder2->setRecursive(true);
     OrganizerList = new OrganizerListModel(Catalog, this);
+    OrganizerList->setIconProvider(kindIcon);
     pane->TreeView1->setModel(OrganizerList);
     pane->TreeView1->setUniformRowHeights(true);
     pane->TreeView1->setRootIsDecorated(false);

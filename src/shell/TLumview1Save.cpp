@@ -2,10 +2,10 @@
 #include "TLumview1.h"
 
 #include "ChildWindows.h"
-#include "Globals.h"
-#include "MessageBoxes.h"
+#include "core/Globals.h"
 #include "picture/SaveFormats.h"
 #include "picture/TMDIChild1.h"
+#include "ui/MessageBoxes.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,10 +1,10 @@
 #include "TSetConf1.h"
 
-#include "ColorBox.h"
-#include "Globals.h"
-#include "MessageBoxes.h"
-#include "SchemeStyle.h"
-#include "shell/AppVersion.h"
+#include "core/AppVersion.h"
+#include "core/Globals.h"
+#include "ui/ColorBox.h"
+#include "ui/MessageBoxes.h"
+#include "ui/SchemeStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "TSetFolder1.h"
 
-#include "FileCatalog.h"
-#include "FolderList.h"
-#include "Globals.h"
-#include "SchemeStyle.h"
-#include "TextLines.h"
+#include "core/FileCatalog.h"
+#include "core/Globals.h"
+#include "core/TextLines.h"
+#include "ui/FolderList.h"
+#include "ui/SchemeStyle.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "ZipExtractDialog.h"
 
-#include "Globals.h"
-#include "MessageBoxes.h"
-#include "ZipExtractJob.h"
+#include "core/Globals.h"
+#include "platform/ZipExtractJob.h"
+#include "ui/MessageBoxes.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

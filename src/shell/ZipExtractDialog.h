@@ -4,7 +4,7 @@
 // shows how far it is, and one message box then says what happened. The
 // window behind keeps painting all the while.
 
-#include "ZipArchive.h"
+#include "platform/ZipArchive.h"
 
 #include <QProgressDialog>
 

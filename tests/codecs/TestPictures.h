@@ -11,6 +11,11 @@ namespace lumora::testing {
 inline QImage makeTestPicture(QSize size = QSize(61, 37), bool alpha = false)
 {
     QImage img(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // A picture's default resolution comes from the screen when there is a
+    // GUI application and is 72 dpi without one; formats that store a page
+    // size (EPS) need the same one either way.
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
             const int r = x * 255 / qMax(1, size.width() - 1), g = y * 255 / qMax(1, size.height() - 1);

@@ -1,7 +1,7 @@
 #include "DialogFixture.h"
 #include "ModalAnswer.h"
+#include "core/Globals.h"
 #include "picture/TNewImage1.h"
-#include "shell/Globals.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,12 +1,12 @@
 #include "ModalAnswer.h"
 #include "PictureWindows.h"
 #include "ScratchHome.h"
-#include "imaging/views/PictureView.h"
+#include "core/ColorScheme.h"
+#include "core/Globals.h"
 #include "picture/SaveFormats.h"
 #include "picture/TCopyImg1.h"
 #include "picture/TMDIChild1.h"
-#include "shell/ColorScheme.h"
-#include "shell/Globals.h"
+#include "views/PictureView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "DialogFixture.h"
+#include "core/Globals.h"
 #include "picture/TReSize1.h"
-#include "shell/Globals.h"
 
 #include <QCheckBox>
 #include <QPushButton>

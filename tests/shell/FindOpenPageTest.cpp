@@ -1,10 +1,10 @@
 #include "ModalAnswer.h"
 #include "ScratchHome.h"
-#include "shell/FolderList.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/SidePane.h"
 #include "shell/TLumview1.h"
 #include "shell/TSetFolder1.h"
+#include "ui/FolderList.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -3,15 +3,15 @@
 #include "PictureWindows.h"
 #include "ReportBoxAnswer.h"
 #include "ScratchHome.h"
+#include "core/Globals.h"
 #include "shell/ChildWindows.h"
-#include "shell/Globals.h"
 #include "shell/HistoryPage.h"
 #include "shell/SidePane.h"
 #include "shell/TLumview1.h"
 
-#include "imaging/views/PictureView.h"
 #include "picture/TMDIChild1.h"
 #include "picture/TNewImage1.h"
+#include "views/PictureView.h"
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>

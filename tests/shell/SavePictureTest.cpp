@@ -1,10 +1,10 @@
 #include "ModalAnswer.h"
 #include "PictureWindows.h"
 #include "ScratchHome.h"
-#include "imaging/views/PictureView.h"
+#include "core/Globals.h"
 #include "picture/TMDIChild1.h"
-#include "shell/Globals.h"
 #include "shell/TLumview1.h"
+#include "views/PictureView.h"
 
 #include <QAbstractButton>
 #include <QAction>

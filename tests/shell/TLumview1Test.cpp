@@ -1,8 +1,8 @@
 #include "shell/TLumview1.h"
 #include "ScratchHome.h"
-#include "shell/FolderList.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/SidePane.h"
+#include "ui/FolderList.h"
 
 #include <QAction>
 #include <QComboBox>

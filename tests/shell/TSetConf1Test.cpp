@@ -1,8 +1,8 @@
 #include "shell/TSetConf1.h"
 #include "DialogFixture.h"
 #include "ModalAnswer.h"
-#include "shell/ColorBox.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
+#include "ui/ColorBox.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

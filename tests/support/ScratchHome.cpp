@@ -1,7 +1,7 @@
 #include "ScratchHome.h"
 
-#include "shell/Globals.h"
-#include "shell/TextLines.h"
+#include "core/Globals.h"
+#include "core/TextLines.h"
 
 void ScratchHome::SetUp()
 {

@@ -1,6 +1,6 @@
-#include "shell/FileUtils.h"
+#include "core/FileUtils.h"
 #include "ScratchHome.h"
-#include "shell/AppPaths.h"
+#include "core/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 #include "FileWalker.h"
 #include "ModalAnswer.h"
 #include "ScratchHome.h"
-#include "organize/TFindFile1.h"
-#include "shell/FolderList.h"
-#include "shell/Globals.h"
+#include "core/Globals.h"
 #include "shell/SidePane.h"
+#include "shell/TFindFile1.h"
 #include "shell/TLumview1.h"
+#include "ui/FolderList.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,8 +2,8 @@
 // grid's order while thumbnails arrive, on the offscreen platform.
 #include "../codecs/TestPictures.h"
 #include "codecs/CodecRegistry.h"
-#include "imaging/views/PictureView.h"
-#include "imaging/views/ThumbnailGrid.h"
+#include "views/PictureView.h"
+#include "views/ThumbnailGrid.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -4,9 +4,9 @@
 
 #include "FileWalker.h"
 #include "ScratchHome.h"
+#include "core/Globals.h"
 #include "organize/OrganizerListModel.h"
 #include "organize/OrganizerThreads.h"
-#include "shell/Globals.h"
 #include "shell/SidePane.h"
 #include "shell/TLumview1.h"
 

@@ -1,11 +1,11 @@
 #include "ScratchHome.h"
-#include "imaging/views/ThumbnailGrid.h"
+#include "core/Globals.h"
 #include "organize/OrganizerListModel.h"
 #include "picture/TMDIChild5.h"
-#include "shell/FolderList.h"
-#include "shell/Globals.h"
 #include "shell/SidePane.h"
 #include "shell/TLumview1.h"
+#include "ui/FolderList.h"
+#include "views/ThumbnailGrid.h"
 
 #include <QComboBox>
 #include <QImage>

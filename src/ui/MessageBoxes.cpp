@@ -1,6 +1,6 @@
 #include "MessageBoxes.h"
 
-#include "Globals.h"
+#include "core/Globals.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "FileWalker.h"
 #include "ScratchHome.h"
+#include "core/FileCatalog.h"
+#include "core/Globals.h"
 #include "organize/OrganizerListModel.h"
 #include "organize/OrganizerPass.h"
-#include "shell/FileCatalog.h"
-#include "shell/Globals.h"
 #include "shell/SidePane.h"
 #include "shell/TLumview1.h"
 

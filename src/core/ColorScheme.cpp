@@ -28,7 +28,11 @@ namespace {
 // Win32 system-colour indexes (low byte of the stored code) to palette roles.
 QColor systemColor(int index)
 {
-    const QPalette pal = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
+    // Only a GUI application has a palette; a plain QCoreApplication (tools,
+    // model tests) takes the default one.
+    const QPalette pal = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                             ? QGuiApplication::palette()
+                             : QPalette();
     switch (index) {
     case 0:  // scroll bar
     case 15: // button face

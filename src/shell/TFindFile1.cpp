@@ -1,7 +1,7 @@
 #include "TFindFile1.h"
 
-#include "shell/Globals.h"
-#include "shell/SchemeStyle.h"
+#include "core/Globals.h"
+#include "ui/SchemeStyle.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Globals.h"
 
-#include "shell/AppVersion.h"
+#include "core/AppVersion.h"
 
 TGlobals &Globals()
 {

@@ -9,9 +9,9 @@
 
 #include "BatchCommands.h"
 #include "BatchFiles.h"
-#include "NativePath.h"
 #include "codecs/CodecRegistry.h"
 #include "codecs/Thumbnailer.h"
+#include "platform/NativePath.h"
 
 #include <QSemaphore>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // applyScheme() when it is shown and names the rows of the scheme it uses;
 // nothing else in the program builds colour style sheets.
 
-#include "ColorScheme.h"
+#include "core/ColorScheme.h"
 
 #include <QString>
 #include <initializer_list>

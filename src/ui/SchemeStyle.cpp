@@ -1,6 +1,6 @@
 #include "SchemeStyle.h"
 
-#include "Globals.h"
+#include "core/Globals.h"
 
 #include <QWidget>
 

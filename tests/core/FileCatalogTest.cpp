@@ -1,5 +1,5 @@
-#include "shell/FileCatalog.h"
-#include "shell/Globals.h"
+#include "core/FileCatalog.h"
+#include "core/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ScratchHome.h"
-#include "shell/ColorScheme.h"
-#include "shell/Globals.h"
-#include "shell/OptionsFile.h"
+#include "core/ColorScheme.h"
+#include "core/Globals.h"
+#include "core/OptionsFile.h"
 
 #include <QFile>
 
