@@ -1,6 +1,7 @@
 // The picture view's zoom, fit and coordinate mapping, and the thumbnail
 // grid's order while thumbnails arrive, on the offscreen platform.
 #include "../codecs/TestPictures.h"
+#include "CaseName.h"
 #include "codecs/CodecRegistry.h"
 #include "imaging/views/PictureView.h"
 #include "imaging/views/ThumbnailGrid.h"
@@ -21,6 +22,12 @@ struct ViewCase
     bool shrink, stretch;
     double expectedZoom; // per cent, for a 400 x 300 viewport
 };
+
+void PrintTo(const ViewCase &c, std::ostream *os)
+{
+    *os << lumora::testing::sizeName(c.picture) << (c.shrink ? " shrink" : "")
+        << (c.stretch ? " stretch" : "") << " -> " << c.expectedZoom << "%";
+}
 
 class PictureViewZoom : public ::testing::TestWithParam<ViewCase>
 {
@@ -47,7 +54,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, PictureViewZoom,
                                            ViewCase{
                                                {800, 300}, false, true, 100},     // stretch leaves large ones
                                            ViewCase{{200, 300}, true, true, 100}, // fit: exactly the height
-                                           ViewCase{{800, 300}, false, false, 100}));
+                                           ViewCase{{800, 300}, false, false, 100}),
+                         [](const auto &p) {
+                             const ViewCase &c = p.param;
+                             return lumora::testing::sizeName(c.picture) + (c.shrink ? "_shrink" : "") +
+                                    (c.stretch ? "_stretch" : "") + (c.shrink || c.stretch ? "" : "_actual");
+                         });
 
 TEST(PictureView, MapsBetweenViewAndBitmapWhenCentredAndScrolled)
 {
