@@ -264,8 +264,10 @@ TEST_P(CutShort, PartialDataWarnsAndMissingDataFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CutShort,
-                         ::testing::Values(Cut{".GIF", true}, Cut{".JPG", true}, Cut{".PNG", true},
-                                           Cut{".PSD", false}),
+                         ::testing::Values(Cut{.extension = ".GIF", .partialShows = true},
+                                           Cut{.extension = ".JPG", .partialShows = true},
+                                           Cut{.extension = ".PNG", .partialShows = true},
+                                           Cut{.extension = ".PSD", .partialShows = false}),
                          [](const ::testing::TestParamInfo<Cut> &p) {
                              return std::string(p.param.extension + 1);
                          });

@@ -197,12 +197,31 @@ TEST_P(CameraPreview, IsUsedWhenLargeEnoughAndTheSameFrame)
     EXPECT_TRUE(near(centre, c.previewUsed ? qRgb(0, 0, 255) : qRgb(255, 0, 0)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CameraPreview,
-    ::testing::Values(PreviewCase{"fits", {160, 120}, {88, 88}, 1, true, {88, 66}},
-                      PreviewCase{"too small for the box", {160, 120}, {200, 200}, 1, false, {200, 150}},
-                      PreviewCase{"other frame", {160, 160}, {88, 88}, 1, false, {88, 66}},
-                      PreviewCase{"turned", {160, 120}, {88, 88}, 6, true, {66, 88}}),
-    [](const auto &p) { return lumora::testing::caseName(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CameraPreview,
+                         ::testing::Values(PreviewCase{.name = "fits",
+                                                       .previewSize = {160, 120},
+                                                       .box = {88, 88},
+                                                       .orientation = 1,
+                                                       .previewUsed = true,
+                                                       .thumbSize = {88, 66}},
+                                           PreviewCase{.name = "too small for the box",
+                                                       .previewSize = {160, 120},
+                                                       .box = {200, 200},
+                                                       .orientation = 1,
+                                                       .previewUsed = false,
+                                                       .thumbSize = {200, 150}},
+                                           PreviewCase{.name = "other frame",
+                                                       .previewSize = {160, 160},
+                                                       .box = {88, 88},
+                                                       .orientation = 1,
+                                                       .previewUsed = false,
+                                                       .thumbSize = {88, 66}},
+                                           PreviewCase{.name = "turned",
+                                                       .previewSize = {160, 120},
+                                                       .box = {88, 88},
+                                                       .orientation = 6,
+                                                       .previewUsed = true,
+                                                       .thumbSize = {66, 88}}),
+                         [](const auto &p) { return lumora::testing::caseName(p.param.name); });
 
 } // namespace
