@@ -129,7 +129,7 @@ struct Misbehaviour
 
 void PrintTo(const Misbehaviour &m, std::ostream *out)
 {
-    *out << m.test;
+    *out << m.test << " -> " << m.error;
 }
 
 class MisbehavingHelper : public ::testing::TestWithParam<Misbehaviour>

@@ -38,6 +38,13 @@ struct FormatCase
     Reader reader;
 };
 
+void PrintTo(const FormatCase &c, std::ostream *os)
+{
+    static const char *const checks[] = {"exact", "lossy", "palette", "grey", "black and white"};
+    static const char *const readers[] = {"no reader", "GraphicsMagick", "libvips"};
+    *os << c.ext << ", " << checks[int(c.check)] << ", read back by " << readers[int(c.reader)];
+}
+
 // The fifteen save formats and the conversion targets, once each.
 const FormatCase formatCases[] = {
     {".JPG", Check::Lossy, Reader::Gm},      {".GIF", Check::Palette, Reader::Gm},
@@ -255,6 +262,7 @@ TEST_P(ReadOnlyFormats, ReadsASampleMadeByAnotherProgram)
     EXPECT_LT(compare(original, r.image).mean, 10.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, ReadOnlyFormats, ::testing::Values("webp", "avif"));
+INSTANTIATE_TEST_SUITE_P(Samples, ReadOnlyFormats, ::testing::Values("webp", "avif"),
+                         [](const auto &p) { return std::string(p.param); });
 
 } // namespace

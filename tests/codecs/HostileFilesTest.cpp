@@ -133,6 +133,11 @@ struct Bomb
     QByteArray (*make)();
 };
 
+void PrintTo(const Bomb &b, std::ostream *os)
+{
+    *os << b.name << " (" << b.extension << ")";
+}
+
 const Bomb bombs[] = {
     {"Gif30Bytes", ".GIF", [] { return gifHead(16000, 15600); }},
     {"Gif800Bytes", ".GIF",
@@ -227,6 +232,11 @@ struct Cut
     bool partialShows; // a cut in the middle of the data gives a partial picture
 };
 
+void PrintTo(const Cut &c, std::ostream *os)
+{
+    *os << c.extension << (c.partialShows ? ", part shows" : ", part does not show");
+}
+
 class CutShort : public ::testing::TestWithParam<Cut>
 {
 };
@@ -254,8 +264,10 @@ TEST_P(CutShort, PartialDataWarnsAndMissingDataFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CutShort,
-                         ::testing::Values(Cut{".GIF", true}, Cut{".JPG", true}, Cut{".PNG", true},
-                                           Cut{".PSD", false}),
+                         ::testing::Values(Cut{.extension = ".GIF", .partialShows = true},
+                                           Cut{.extension = ".JPG", .partialShows = true},
+                                           Cut{.extension = ".PNG", .partialShows = true},
+                                           Cut{.extension = ".PSD", .partialShows = false}),
                          [](const ::testing::TestParamInfo<Cut> &p) {
                              return std::string(p.param.extension + 1);
                          });
@@ -320,6 +332,11 @@ struct Renamed
     const char *writtenAs;
     const char *readAs;
 };
+
+void PrintTo(const Renamed &r, std::ostream *os)
+{
+    *os << "written as " << r.writtenAs << ", read as " << r.readAs;
+}
 
 class RenamedFile : public ::testing::TestWithParam<Renamed>
 {

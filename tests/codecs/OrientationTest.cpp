@@ -1,4 +1,5 @@
 // EXIF orientation: a JPEG stored sideways or mirrored comes out upright.
+#include "CaseName.h"
 #include "TestPictures.h"
 #include "codecs/CodecRegistry.h"
 #include "codecs/Thumbnailer.h"
@@ -40,6 +41,27 @@ struct OrientationCase
     Corner storedTopLeft;  // where the stored top-left corner shows
     Corner storedTopRight; // where the stored top-right corner shows
 };
+
+const char *cornerName(Corner c)
+{
+    switch (c) {
+    case TopLeft:
+        return "top left";
+    case TopRight:
+        return "top right";
+    case BottomLeft:
+        return "bottom left";
+    case BottomRight:
+        return "bottom right";
+    }
+    return "?";
+}
+
+void PrintTo(const OrientationCase &c, std::ostream *os)
+{
+    *os << "orientation " << c.orientation << ": stored top left shows " << cornerName(c.storedTopLeft)
+        << ", stored top right shows " << cornerName(c.storedTopRight);
+}
 
 QRgb at(const QImage &img, Corner c)
 {
@@ -146,7 +168,10 @@ struct PreviewCase
 
 void PrintTo(const PreviewCase &c, std::ostream *os)
 {
-    *os << c.name;
+    using lumora::testing::sizeName;
+    *os << c.name << ": preview " << sizeName(c.previewSize) << ", box " << sizeName(c.box)
+        << ", orientation " << c.orientation << (c.previewUsed ? ", preview used" : ", preview not used")
+        << ", thumbnail " << sizeName(c.thumbSize);
 }
 
 class CameraPreview : public ::testing::TestWithParam<PreviewCase>
@@ -172,11 +197,31 @@ TEST_P(CameraPreview, IsUsedWhenLargeEnoughAndTheSameFrame)
     EXPECT_TRUE(near(centre, c.previewUsed ? qRgb(0, 0, 255) : qRgb(255, 0, 0)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CameraPreview,
-    ::testing::Values(PreviewCase{"fits", {160, 120}, {88, 88}, 1, true, {88, 66}},
-                      PreviewCase{"too small for the box", {160, 120}, {200, 200}, 1, false, {200, 150}},
-                      PreviewCase{"other frame", {160, 160}, {88, 88}, 1, false, {88, 66}},
-                      PreviewCase{"turned", {160, 120}, {88, 88}, 6, true, {66, 88}}));
+INSTANTIATE_TEST_SUITE_P(Cases, CameraPreview,
+                         ::testing::Values(PreviewCase{.name = "fits",
+                                                       .previewSize = {160, 120},
+                                                       .box = {88, 88},
+                                                       .orientation = 1,
+                                                       .previewUsed = true,
+                                                       .thumbSize = {88, 66}},
+                                           PreviewCase{.name = "too small for the box",
+                                                       .previewSize = {160, 120},
+                                                       .box = {200, 200},
+                                                       .orientation = 1,
+                                                       .previewUsed = false,
+                                                       .thumbSize = {200, 150}},
+                                           PreviewCase{.name = "other frame",
+                                                       .previewSize = {160, 160},
+                                                       .box = {88, 88},
+                                                       .orientation = 1,
+                                                       .previewUsed = false,
+                                                       .thumbSize = {88, 66}},
+                                           PreviewCase{.name = "turned",
+                                                       .previewSize = {160, 120},
+                                                       .box = {88, 88},
+                                                       .orientation = 6,
+                                                       .previewUsed = true,
+                                                       .thumbSize = {66, 88}}),
+                         [](const auto &p) { return lumora::testing::caseName(p.param.name); });
 
 } // namespace

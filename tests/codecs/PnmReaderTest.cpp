@@ -55,7 +55,8 @@ TEST_P(ColourPnm, PixelsComeBackExactly)
     EXPECT_EQ(lumora::testing::compare(picture, r.image).max, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, ColourPnm, ::testing::Values(1, 4, 5, 6, 9, 61));
+INSTANTIATE_TEST_SUITE_P(Widths, ColourPnm, ::testing::Values(1, 4, 5, 6, 9, 61),
+                         [](const auto &p) { return std::to_string(p.param) + "px"; });
 
 TEST(PnmReader, GreyPixelsComeBackExactly)
 {

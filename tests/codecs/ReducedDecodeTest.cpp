@@ -1,5 +1,6 @@
 // Decoding at reduced size gives what a full decode scaled down gives, and
 // the thumbnailer delivers upright pictures in the order it was asked.
+#include "CaseName.h"
 #include "TestPictures.h"
 #include "codecs/CodecRegistry.h"
 #include "codecs/Thumbnailer.h"
@@ -26,6 +27,13 @@ struct ReducedCase
     QSize expected;   // what the library's own reduction yields
     double tolerance; // mean difference per channel: wavelets smooth differently from box averages
 };
+
+void PrintTo(const ReducedCase &c, std::ostream *os)
+{
+    using lumora::testing::sizeName;
+    *os << c.ext << " " << sizeName(c.full) << " asked for " << sizeName(c.wanted) << ", gives "
+        << sizeName(c.expected) << " within " << c.tolerance;
+}
 
 class ReducedDecode : public ::testing::TestWithParam<ReducedCase>
 {
@@ -55,8 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Libraries, ReducedDecode,
                                            ReducedCase{".JPG", {3000, 2000}, {1500, 1000}, {1500, 1000}, 3.0},
                                            ReducedCase{".JP2", {512, 384}, {64, 48}, {64, 48}, 5.0}),
                          [](const auto &p) {
-                             return std::string(p.param.ext + 1) + "_" +
-                                    std::to_string(p.param.wanted.width());
+                             return lumora::testing::caseName(
+                                 std::string(p.param.ext) + "_" + lumora::testing::sizeName(p.param.full) +
+                                 "_to_" + lumora::testing::sizeName(p.param.wanted));
                          });
 
 TEST(Thumbnails, ComeInOrderUprightAndFitTheBox)

@@ -1,4 +1,5 @@
 #include "core/FileCatalog.h"
+#include "CaseName.h"
 #include "core/Globals.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,8 @@ namespace {
 
 struct Flags
 {
-    bool picture, media, video, music, sound, text, document, database;
+    bool picture = false, media = false, video = false, music = false, sound = false, text = false,
+         document = false, database = false;
 };
 
 struct Case
@@ -18,7 +20,12 @@ struct Case
 
 void PrintTo(const Case &c, std::ostream *os)
 {
-    *os << c.ext;
+    const Flags &f = c.expected;
+    *os << '"' << c.ext << "\" ->" << (f.picture ? " picture" : "") << (f.media ? " media" : "")
+        << (f.video ? " video" : "") << (f.music ? " music" : "") << (f.sound ? " sound" : "")
+        << (f.text ? " text" : "") << (f.document ? " document" : "") << (f.database ? " database" : "");
+    if (!(f.picture || f.media || f.video || f.music || f.sound || f.text || f.document || f.database))
+        *os << " nothing";
 }
 
 class ClassifyTest : public ::testing::TestWithParam<Case>
@@ -48,16 +55,15 @@ TEST_P(ClassifyTest, SetsExactlyTheKindFlags)
     EXPECT_TRUE(Globals().CdAudio);
 }
 
-//                              pic    media  video  music  sound  text   doc    db
-constexpr Flags none{false, false, false, false, false, false, false, false};
-constexpr Flags picture{true, false, false, false, false, false, false, false};
-constexpr Flags mediaOnly{false, true, false, false, false, false, false, false};
-constexpr Flags video{false, true, true, false, false, false, false, false};
-constexpr Flags musicSound{false, true, false, true, true, false, false, false};
-constexpr Flags soundOnly{false, true, false, false, true, false, false, false};
-constexpr Flags text{false, false, false, false, false, true, false, false};
-constexpr Flags document{false, false, false, false, false, true, true, false};
-constexpr Flags database{false, false, false, false, false, false, false, true};
+constexpr Flags none{};
+constexpr Flags picture{.picture = true};
+constexpr Flags mediaOnly{.media = true};
+constexpr Flags video{.media = true, .video = true};
+constexpr Flags musicSound{.media = true, .music = true, .sound = true};
+constexpr Flags soundOnly{.media = true, .sound = true};
+constexpr Flags text{.text = true};
+constexpr Flags document{.text = true, .document = true};
+constexpr Flags database{.database = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, ClassifyTest,
@@ -72,7 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{".TXT", text}, Case{".XML", text}, Case{".EML", text}, Case{".HTM", document},
                       Case{".PDF", document}, Case{".WPS", document}, Case{".PHP", document},
                       Case{".XLS", database}, Case{".DB", database}, Case{".ZIP", none}, Case{".ABC", none},
-                      Case{"", none}, Case{".", none}));
+                      Case{"", none}, Case{".", none}),
+    // ".JPG" and "JPG" are different cases: the dot is spelt out.
+    [](const auto &p) {
+        std::string name;
+        for (const char *c = p.param.ext; *c; ++c)
+            name += *c == '.' ? std::string("dot") : std::string(1, *c);
+        return lumora::testing::caseName(name);
+    });
 
 TEST(FileCatalog, KindsAreListedExactly)
 {

@@ -10,6 +10,41 @@ using lumora::testing::compare;
 using lumora::testing::makeTestPicture;
 
 namespace {
+const char *filterName(ResampleFilter f);
+}
+
+// Beside the enum, where GoogleTest's printer looks for it.
+namespace lumora::imaging {
+static void PrintTo(ResampleFilter f, std::ostream *os)
+{
+    *os << filterName(f);
+}
+} // namespace lumora::imaging
+
+namespace {
+
+const char *filterName(ResampleFilter f)
+{
+    switch (f) {
+    case ResampleFilter::None:
+        return "None";
+    case ResampleFilter::Triangle:
+        return "Triangle";
+    case ResampleFilter::Hermite:
+        return "Hermite";
+    case ResampleFilter::Bell:
+        return "Bell";
+    case ResampleFilter::BSpline:
+        return "BSpline";
+    case ResampleFilter::Lanczos3:
+        return "Lanczos3";
+    case ResampleFilter::Mitchell:
+        return "Mitchell";
+    case ResampleFilter::Box:
+        return "Box";
+    }
+    return "Unknown";
+}
 
 class EveryFilter : public ::testing::TestWithParam<ResampleFilter>
 {
@@ -51,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Filters, EveryFilter,
                          ::testing::Values(ResampleFilter::None, ResampleFilter::Triangle,
                                            ResampleFilter::Hermite, ResampleFilter::Bell,
                                            ResampleFilter::BSpline, ResampleFilter::Lanczos3,
-                                           ResampleFilter::Mitchell, ResampleFilter::Box));
+                                           ResampleFilter::Mitchell, ResampleFilter::Box),
+                         [](const auto &p) { return std::string(filterName(p.param)); });
 
 TEST(Resample, ShrinkingAveragesInsteadOfSkipping)
 {

@@ -1,4 +1,5 @@
 #include "picture/SnapshotStore.h"
+#include "CaseName.h"
 #include "ScratchHome.h"
 
 #include <QDir>
@@ -36,6 +37,11 @@ struct NameCase
     const char *second;
 };
 
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << c.picture << " -> " << c.first << ", " << c.second;
+}
+
 class SnapshotNames : public Snapshots, public ::testing::WithParamInterface<NameCase>
 {
 };
@@ -52,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Pictures, SnapshotNames,
                          ::testing::Values(NameCase{"a.b.png", "a.b@1.png", "a.b@2.png"},
                                            NameCase{"Scan.TIF", "Scan@1.TIF.png", "Scan@2.TIF.png"},
                                            NameCase{"Beach.jpg", "Beach@1.jpg.png", "Beach@2.jpg.png"},
-                                           NameCase{"noextension", "@1.png", "@2.png"}));
+                                           NameCase{"noextension", "@1.png", "@2.png"}),
+                         [](const auto &p) { return lumora::testing::caseName(p.param.picture); });
 
 TEST_F(Snapshots, TwoWindowsWithPicturesOfOneNameKeepApart)
 {

@@ -48,34 +48,30 @@ protected:
     }
     TFolderList *list() const { return win->PageControl1->PTxShList1; }
     void go(const char *sub) { list()->setFolder(path(QString("pics/") + sub)); }
-    // The file model fills in the background; wait until the folder is in.
-    QStringList shownNames()
+    // The names the list shows, sorted.
+    QStringList shownNames() const
     {
         QFileSystemModel *m = list()->fileModel();
         const QModelIndex root = m->index(list()->folder());
-        for (int waited = 0; (m->canFetchMore(root) || m->rowCount(root) == 0) && waited < 5000; waited += 20)
-            QTest::qWait(20);
-        // A new filter reaches the model a moment later, more so on a busy
-        // machine: read until the list has stayed the same for a while.
-        const auto read = [&] {
-            QStringList names;
-            for (int r = 0; r < m->rowCount(root); ++r) {
-                const QModelIndex i = m->index(r, 0, root);
-                // Files hidden by the name filters stay in the model, disabled.
-                if (m->flags(i) & Qt::ItemIsEnabled)
-                    names << i.data().toString();
-            }
-            names.sort();
-            return names;
-        };
-        QStringList names = read();
-        for (int same = 0, waited = 0; same < 4 && waited < 3000; waited += 50) {
-            QTest::qWait(50);
-            const QStringList now = read();
-            same = now == names ? same + 1 : 0;
-            names = now;
+        QStringList names;
+        for (int r = 0; r < m->rowCount(root); ++r) {
+            const QModelIndex i = m->index(r, 0, root);
+            // Files hidden by the name filters stay in the model, disabled.
+            if (m->flags(i) & Qt::ItemIsEnabled)
+                names << i.data().toString();
         }
+        names.sort();
         return names;
+    }
+    // The file model fills in the background and a new filter reaches it a
+    // moment later, more so on a busy machine: wait until the list shows the
+    // expected names, and on time-out say what it shows instead.
+    ::testing::AssertionResult shows(const QStringList &expected) const
+    {
+        if (QTest::qWaitFor([&] { return shownNames() == expected; }, 10000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the list shows \"" << shownNames().join(", ").toStdString()
+                                             << "\", not \"" << expected.join(", ").toStdString() << '"';
     }
     std::unique_ptr<TLumview1> win;
     QStringList external;
@@ -105,21 +101,21 @@ TEST_F(FindOpen, FiltersByKindTypedPatternAndButtons)
 {
     start();
     go("one");
-    EXPECT_EQ(shownNames(), (QStringList{"Beach.JPG"})); // kind 0, matched without regard to case
+    EXPECT_TRUE(shows({"Beach.JPG"})); // kind 0, matched without regard to case
 
     QComboBox *box = win->PageControl1->CMBFILTER;
     box->lineEdit()->setText("*.txt;*.MP3");
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(win->FilterIndex, -1);
     EXPECT_EQ(win->FilterPattern, "*.txt;*.MP3");
-    EXPECT_EQ(shownNames(), (QStringList{"notes.txt", "song.mp3"}));
+    EXPECT_TRUE(shows({"notes.txt", "song.mp3"}));
 
     Globals().ThumbsOutdated = false;
     win->PageControl1->FMusicBtn->click();
     EXPECT_EQ(win->FilterIndex, 29);
     EXPECT_EQ(box->currentIndex(), 29);
     EXPECT_FALSE(Globals().ThumbsOutdated); // filter buttons leave it alone
-    EXPECT_EQ(shownNames(), (QStringList{"song.mp3"}));
+    EXPECT_TRUE(shows({"song.mp3"}));
 }
 
 TEST_F(FindOpen, SelectingSetsTheCurrentFileAndAutoAddsOnce)
@@ -127,7 +123,7 @@ TEST_F(FindOpen, SelectingSetsTheCurrentFileAndAutoAddsOnce)
     start();
     go("one");
     win->PageControl1->FAllBtn->click();
-    shownNames();
+    ASSERT_TRUE(shows({"Beach.JPG", "notes.txt", "song.mp3"}));
     QStringList added;
     win->AddOrganizerFile = [&](const QString &p) { added << p; };
     Globals().OrganizerAutoAdd = true;

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "CutShortPicture.h"
 #include "ModalAnswer.h"
 #include "PictureWindows.h"
@@ -8,6 +9,7 @@
 #include "shell/HistoryPage.h"
 #include "shell/SidePane.h"
 #include "shell/TLumview1.h"
+#include "ui/KindIcons.h"
 
 #include "picture/TMDIChild1.h"
 #include "picture/TNewImage1.h"
@@ -54,16 +56,19 @@ protected:
 struct OpenCase
 {
     const char *path;
-    bool recorded;    // window box, hidden menu and history
-    int historyImage; // icon index of the history entry
-    bool external;    // handed to the registered program
-    bool cdAudio;
+    bool recorded = false; // window box, hidden menu and history
+    int historyImage = 0;  // icon index of the history entry
+    bool external = false; // handed to the registered program
+    bool cdAudio = false;
     bool loadError = false; // a picture window that cannot read its file says so
 };
 
 void PrintTo(const OpenCase &c, std::ostream *os)
 {
-    *os << c.path;
+    *os << c.path
+        << (c.recorded ? " recorded, history icon " + std::to_string(c.historyImage) : " not recorded")
+        << (c.external ? ", handed on" : "") << (c.cdAudio ? ", CD audio" : "")
+        << (c.loadError ? ", load error" : "");
 }
 
 class OpenerCases : public Opener, public ::testing::WithParamInterface<OpenCase>
@@ -91,6 +96,8 @@ TEST_P(OpenerCases, RecordsAndHandsOnByKind)
     ASSERT_EQ(today()->childCount(), entriesBefore + (c.recorded ? 1 : 0));
     if (c.recorded) {
         EXPECT_TRUE(today()->child(entriesBefore)->text(0).startsWith(QString::fromLatin1(c.path) + " - "));
+        EXPECT_EQ(today()->child(entriesBefore)->icon(0).pixmap(16).toImage(),
+                  kindIcon(c.historyImage).pixmap(16).toImage());
         if (!c.loadError) {
             EXPECT_TRUE(win->PopupMenu1->actions().first()->isChecked());
             EXPECT_EQ(win->TCMBWIN->itemText(0), c.path);
@@ -100,16 +107,19 @@ TEST_P(OpenerCases, RecordsAndHandsOnByKind)
     EXPECT_EQ(Globals().CdAudio, c.cdAudio);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, OpenerCases,
-                         ::testing::Values(OpenCase{"/x/photo.JPG", true, 1, false, false, true},
-                                           OpenCase{"/x/song.mp3", true, 2, true, false},
-                                           OpenCase{"/x/track01.cda", true, 2, true, true},
-                                           OpenCase{"/x/data.dat", true, 4, true, false},
-                                           OpenCase{"/x/prog.com", true, 4, true, false},
-                                           OpenCase{"/x.company/page.xyz", true, 4, true, false},
-                                           OpenCase{"/x/table.mdb", true, 6, true, false},
-                                           OpenCase{"/x/other.xyz", false, 0, true, false},
-                                           OpenCase{"/x/readme", false, 0, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OpenerCases,
+    ::testing::Values(
+        OpenCase{.path = "/x/photo.JPG", .recorded = true, .historyImage = 1, .loadError = true},
+        OpenCase{.path = "/x/song.mp3", .recorded = true, .historyImage = 2, .external = true},
+        OpenCase{
+            .path = "/x/track01.cda", .recorded = true, .historyImage = 2, .external = true, .cdAudio = true},
+        OpenCase{.path = "/x/data.dat", .recorded = true, .historyImage = 4, .external = true},
+        OpenCase{.path = "/x/prog.com", .recorded = true, .historyImage = 4, .external = true},
+        OpenCase{.path = "/x.company/page.xyz", .recorded = true, .historyImage = 4, .external = true},
+        OpenCase{.path = "/x/table.mdb", .recorded = true, .historyImage = 6, .external = true},
+        OpenCase{.path = "/x/other.xyz", .external = true}, OpenCase{.path = "/x/readme"}),
+    [](const auto &p) { return lumora::testing::caseName(p.param.path); });
 
 TEST_F(Opener, PictureWindowOpensAtActualSizeOrAsLargeAsTheAreaAllows)
 {

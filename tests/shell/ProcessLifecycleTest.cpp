@@ -2,10 +2,9 @@
 #include "ScratchHome.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
+#include <QTest>
 
 #include <csignal>
 
@@ -26,10 +25,7 @@ TEST_F(Process, SigtermSavesSettingsAndEmptiesTemp)
     ASSERT_TRUE(lumora.waitForStarted(10000));
 
     // Options.INI written at start-up tells the main window has been shown.
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(path("Options.INI")) && clock.elapsed() < 30000)
-        QThread::msleep(50);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFile::exists(path("Options.INI")); }, 30000));
     ASSERT_TRUE(QFile::exists(path("Options.INI")));
     QFile::remove(path("Options.INI"));
     writeFile("Temp/scratch.bmp", {"x"});

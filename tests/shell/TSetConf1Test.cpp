@@ -1,4 +1,5 @@
 #include "shell/TSetConf1.h"
+#include "CaseName.h"
 #include "DialogFixture.h"
 #include "ModalAnswer.h"
 #include "core/Globals.h"
@@ -33,7 +34,7 @@ struct Bounds
 
 void PrintTo(const Bounds &b, std::ostream *os)
 {
-    *os << b.height << " x " << b.width;
+    *os << b.height << " x " << b.width << " -> " << (b.message ? b.message : "accepted");
 }
 
 class SetConfBounds : public SetConf, public ::testing::WithParamInterface<Bounds>
@@ -66,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Bounds{"0.49", "2", "Height must be between 0.5 and 5.0 Centimeters."},
                       Bounds{"5.01", "2", "Height must be between 0.5 and 5.0 Centimeters."},
                       Bounds{"cm3", "2", "Height must be between 0.5 and 5.0 Centimeters."},
-                      Bounds{"2", "9", "Width must be between 0.5 and 5.0 Centimeters."}));
+                      Bounds{"2", "9", "Width must be between 0.5 and 5.0 Centimeters."}),
+    [](const auto &p) {
+        return lumora::testing::caseName(std::string(p.param.height) + "_by_" + p.param.width);
+    });
 
 TEST_F(SetConf, ThumbBitsSelectsResolution)
 {

@@ -69,8 +69,7 @@ TEST_F(ThumbnailWindow, ThumbnailsCommandShowsTheFolderAndCanOpenAgain)
     ASSERT_NE(thumbs, nullptr);
     EXPECT_EQ(thumbs->windowTitle(), path("pics"));
     EXPECT_EQ(win.TCMBWIN->findText(path("pics")), 0);
-    for (int waited = 0; Globals().ThumbsLoading && waited < 10000; waited += 20)
-        QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Globals().ThumbsLoading; }, 10000));
     EXPECT_FALSE(Globals().ThumbsLoading);
     EXPECT_FALSE(Globals().ThumbsOutdated);
     QCoreApplication::processEvents();
@@ -86,8 +85,7 @@ TEST_F(ThumbnailWindow, ThumbnailsCommandShowsTheFolderAndCanOpenAgain)
     EXPECT_TRUE(Globals().ThumbsOutdated);
     win.findChild<QToolButton *>("TThumbsBtn")->click();
     EXPECT_EQ(win.MDIClient->subWindowList().size(), 1);
-    for (int waited = 0; Globals().ThumbsLoading && waited < 10000; waited += 20)
-        QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Globals().ThumbsLoading; }, 10000));
 }
 
 TEST_F(ThumbnailWindow, ShowsTheFolderAndFilterItIsHandedNotTheSharedOnes)

@@ -1,6 +1,7 @@
 // The picture view's zoom, fit and coordinate mapping, and the thumbnail
 // grid's order while thumbnails arrive, on the offscreen platform.
 #include "../codecs/TestPictures.h"
+#include "CaseName.h"
 #include "codecs/CodecRegistry.h"
 #include "views/PictureView.h"
 #include "views/ThumbnailGrid.h"
@@ -18,9 +19,15 @@ namespace {
 struct ViewCase
 {
     QSize picture;
-    bool shrink, stretch;
+    bool shrink = false, stretch = false;
     double expectedZoom; // per cent, for a 400 x 300 viewport
 };
+
+void PrintTo(const ViewCase &c, std::ostream *os)
+{
+    *os << lumora::testing::sizeName(c.picture) << (c.shrink ? " shrink" : "")
+        << (c.stretch ? " stretch" : "") << " -> " << c.expectedZoom << "%";
+}
 
 class PictureViewZoom : public ::testing::TestWithParam<ViewCase>
 {
@@ -41,13 +48,22 @@ TEST_P(PictureViewZoom, AutoModesPickTheZoom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PictureViewZoom,
-                         ::testing::Values(ViewCase{{800, 300}, true, false, 50}, // shrink a large picture
-                                           ViewCase{{100, 50}, true, false, 100}, // shrink leaves small ones
-                                           ViewCase{{100, 50}, false, true, 400}, // stretch a small one
-                                           ViewCase{
-                                               {800, 300}, false, true, 100},     // stretch leaves large ones
-                                           ViewCase{{200, 300}, true, true, 100}, // fit: exactly the height
-                                           ViewCase{{800, 300}, false, false, 100}));
+                         ::testing::Values(
+                             // shrink a large picture; small ones are left alone
+                             ViewCase{.picture = {800, 300}, .shrink = true, .expectedZoom = 50},
+                             ViewCase{.picture = {100, 50}, .shrink = true, .expectedZoom = 100},
+                             // stretch a small one; large ones are left alone
+                             ViewCase{.picture = {100, 50}, .stretch = true, .expectedZoom = 400},
+                             ViewCase{.picture = {800, 300}, .stretch = true, .expectedZoom = 100},
+                             // fit: exactly the height
+                             ViewCase{
+                                 .picture = {200, 300}, .shrink = true, .stretch = true, .expectedZoom = 100},
+                             ViewCase{.picture = {800, 300}, .expectedZoom = 100}),
+                         [](const auto &p) {
+                             const ViewCase &c = p.param;
+                             return lumora::testing::sizeName(c.picture) + (c.shrink ? "_shrink" : "") +
+                                    (c.stretch ? "_stretch" : "") + (c.shrink || c.stretch ? "" : "_actual");
+                         });
 
 TEST(PictureView, MapsBetweenViewAndBitmapWhenCentredAndScrolled)
 {
