@@ -3,6 +3,7 @@
 #include "codecs/Thumbnailer.h"
 #include "core/FileCatalog.h"
 #include "core/Globals.h"
+#include "platform/Wildcards.h"
 #include "views/ThumbnailGrid.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using lumora::imaging::ThumbnailGrid;
@@ -56,16 +58,23 @@ QSize TMDIChild5::ThumbnailPixels(double heightCm, double widthCm)
 
 QStringList TMDIChild5::FolderFiles(const QString &folder, const QString &filter)
 {
-    const QStringList masks = TFileCatalog::SplitPatterns(filter);
+    // The program's own matcher, as the file walker and the zip filter use:
+    // only '*' and '?' are special ("[" in a name is just a bracket).
+    QStringList masks;
+    for (const QString &mask : TFileCatalog::SplitPatterns(filter))
+        masks << mask.toCaseFolded();
     QDir dir(folder);
     dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
     dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    if (!masks.isEmpty())
-        dir.setNameFilters(masks); // compared without regard to case
     QStringList files;
     for (const QFileInfo &fi : dir.entryInfoList()) {
         const QString ext = TFileCatalog::UpperExtension(fi.fileName());
         if (ext.trimmed().isEmpty() || ext == QLatin1String(".ZIP"))
+            continue;
+        const QString name = fi.fileName().toCaseFolded();
+        if (!masks.isEmpty() && std::none_of(masks.cbegin(), masks.cend(), [&name](const QString &mask) {
+                return Wildcards::matchFolded(name, mask);
+            }))
             continue;
         files << fi.absoluteFilePath();
     }

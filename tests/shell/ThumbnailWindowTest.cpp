@@ -53,6 +53,12 @@ TEST_F(ThumbnailWindow, FolderFilesLeaveOutZipAndNamesWithoutExtension)
     EXPECT_EQ(TMDIChild5::FolderFiles(path("pics"), "*.*"),
               (QStringList{path("pics/a.jpg"), path("pics/c.png")}));
     EXPECT_EQ(TMDIChild5::FolderFiles(path("pics"), "*.JPG;"), QStringList{path("pics/a.jpg")});
+    // Only '*' and '?' are special: brackets in a name are matched as they are.
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(path("pics/b[1].png")));
+    EXPECT_EQ(TMDIChild5::FolderFiles(path("pics"), "b[1].png"), QStringList{path("pics/b[1].png")});
+    EXPECT_EQ(TMDIChild5::FolderFiles(path("pics"), "?.PNG"), QStringList{path("pics/c.png")});
 }
 
 TEST_F(ThumbnailWindow, ThumbnailsCommandShowsTheFolderAndCanOpenAgain)
