@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QKeyEvent>
@@ -559,8 +560,24 @@ QString TMDIChild1::SavePicture(const QString &path, int format)
     // Saved as seen: the layers are drawn into the picture for good.
     const QImage merged = MergedPicture();
     showPicture(merged);
-    const QString error =
-        lumora::codecs::encodeFile(merged, path, SaveFormats::encodeOptions(format, merged));
+    const lumora::codecs::EncodeOptions options = SaveFormats::encodeOptions(format, merged);
+    // Encoded on a worker: compressing a large picture takes seconds, and the
+    // window keeps painting meanwhile. Input waits until the file is
+    // written, so nothing changes the picture half-way, and the window
+    // refuses to close under its own save.
+    m_saving = true;
+    setCursor(Qt::BusyCursor);
+    QFutureWatcher<QString> watcher;
+    QEventLoop written;
+    connect(&watcher, &QFutureWatcherBase::finished, &written, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(&pictureLoadPool(), [merged, path, options] {
+        return lumora::codecs::encodeFile(merged, path, options);
+    }));
+    if (!watcher.isFinished())
+        written.exec(QEventLoop::ExcludeUserInputEvents);
+    const QString error = watcher.result();
+    unsetCursor();
+    m_saving = false;
     if (error.isEmpty())
         Modified = false;
     return error;
@@ -989,6 +1006,10 @@ void TMDIChild1::CountNumberofUniqueColors1Click()
 
 void TMDIChild1::closeEvent(QCloseEvent *e)
 {
+    if (m_saving) {
+        e->ignore(); // the save running below this event finishes first
+        return;
+    }
     if (m_closing) {
         e->accept();
         return;

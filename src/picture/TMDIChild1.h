@@ -97,6 +97,8 @@ public:
     bool OpenImage1(const QString &path);
     // True while the first show's picture is being decoded.
     bool isLoading() const { return m_loading; }
+    // True while SavePicture writes the file (the window refuses to close).
+    bool isSaving() const { return m_saving; }
     // The picture at actual size with the toolbars, or a useful empty view.
     QSize sizeHint() const override;
     // Keeps the picture as the next undo snapshot.
@@ -211,4 +213,5 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_loading = false;
+    bool m_saving = false;
 };

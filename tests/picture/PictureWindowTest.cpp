@@ -408,6 +408,32 @@ TEST_F(PictureWindow, SavingDrawsTheLayersInAndStaysModifiedWhenTheFileCannotBeW
     EXPECT_EQ(saved.pixel(30, 15), 0xff000000u);
 }
 
+TEST_F(PictureWindow, SavingRunsOnAWorkerAndTheWindowStaysUntilItIsWritten)
+{
+    QImage big(3000, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, qRgb((x * 13) & 0xFF, (y * 7) & 0xFF, (x ^ y) & 0xFF));
+    ASSERT_TRUE(big.save(path("big.png")));
+    open(path("big.png"));
+    ASSERT_EQ(win->Image1->image().size(), big.size());
+    const int png = int(SaveFormats::pictureFilters().indexOf("Portable Network Graphics (PNG) (*.png)"));
+    win->Modified = true;
+
+    // A timer still runs while the file is written, and a close then is refused.
+    bool ranWhileSaving = false, closed = true;
+    QTimer::singleShot(0, win, [&] {
+        ranWhileSaving = win->isSaving();
+        closed = win->close();
+    });
+    EXPECT_EQ(win->SavePicture(path("copy.png"), png), QString());
+    EXPECT_TRUE(ranWhileSaving);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(win->isSaving());
+    EXPECT_FALSE(win->Modified);
+    EXPECT_EQ(QImage(path("copy.png")).size(), big.size());
+}
+
 } // namespace
 
 namespace {
