@@ -1,11 +1,13 @@
 #pragma once
 // The shared application state: one object, reached through Globals(), that
-// windows, dialogs and worker threads use to hand each other the current file,
-// the settings, modes and results. It holds values only.
+// holds the settings and the record the windows keep of what they do (the
+// current file, modes, a dialog's results). It holds values only. Windows
+// are handed their own input as arguments; they write the record for the
+// others but never read their input back from it.
 //
-// Threads: the worker threads read and write the std::atomic fields below
-// (busy flags and StopRequested) without locks. Every other field belongs to
-// the user-interface thread.
+// Threads: workers are handed the std::atomic fields below (busy flags and
+// StopRequested) when they are made, and use them without locks. Every other
+// field belongs to the user-interface thread.
 
 #include "ColorScheme.h"
 
