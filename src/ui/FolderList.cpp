@@ -1,27 +1,90 @@
 #include "FolderList.h"
 
+#include "platform/Wildcards.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
+#include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace {
+
+// The wildcard list with the program's own matcher, as the file walker and
+// the zip filter use it: only '*' and '?' are special, letters compare
+// without regard to case. Folders always pass. Sorting keeps the file model's
+// order of folders first, then names without regard to case.
+class WildcardFilter : public QSortFilterProxyModel
+{
+public:
+    explicit WildcardFilter(QFileSystemModel *files, QObject *parent)
+        : QSortFilterProxyModel(parent), m_files(files)
+    {
+        setSourceModel(files);
+    }
+    void setMasks(const QStringList &masks)
+    {
+        m_masks.clear();
+        for (const QString &mask : masks)
+            m_masks << mask.toCaseFolded();
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        if (m_masks.isEmpty())
+            return true;
+        const QModelIndex index = m_files->index(row, 0, parent);
+        if (m_files->isDir(index))
+            return true;
+        const QString name = m_files->fileName(index).toCaseFolded();
+        for (const QString &mask : m_masks)
+            if (Wildcards::matchFolded(name, mask))
+                return true;
+        return false;
+    }
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const bool leftDir = m_files->isDir(left), rightDir = m_files->isDir(right);
+        if (leftDir != rightDir)
+            return leftDir;
+        switch (left.column()) {
+        case 1:
+            return m_files->size(left) < m_files->size(right);
+        case 3:
+            return m_files->lastModified(left) < m_files->lastModified(right);
+        case 0:
+            return m_files->fileName(left).compare(m_files->fileName(right), Qt::CaseInsensitive) < 0;
+        default:
+            return QSortFilterProxyModel::lessThan(left, right);
+        }
+    }
+
+private:
+    QFileSystemModel *m_files;
+    QStringList m_masks;
+};
+
+} // namespace
+
 TFolderList::TFolderList(QWidget *parent, const QString &name)
-    : QWidget(parent), m_model(new QFileSystemModel(this)), m_stack(new QStackedWidget(this)),
-      m_list(new QListView(m_stack)), m_details(new QTreeView(m_stack))
+    : QWidget(parent), m_model(new QFileSystemModel(this)), m_shown(new WildcardFilter(m_model, this)),
+      m_stack(new QStackedWidget(this)), m_list(new QListView(m_stack)), m_details(new QTreeView(m_stack))
 {
     setObjectName(name);
     // Folders are always listed; the masks apply to files only.
     m_model->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    m_model->setNameFilterDisables(false);
     m_model->setReadOnly(true);
 
     m_list->setObjectName(name + QStringLiteral("Items"));
     m_details->setObjectName(name + QStringLiteral("Details"));
-    m_list->setModel(m_model);
-    m_details->setModel(m_model);
+    m_list->setModel(m_shown);
+    m_details->setModel(m_shown);
     m_details->setSelectionModel(m_list->selectionModel());
     m_details->setRootIsDecorated(false);
     m_details->setItemsExpandable(false);
@@ -50,7 +113,7 @@ void TFolderList::setFolder(const QString &folder)
     if (clean == m_folder)
         return;
     m_folder = clean;
-    const QModelIndex root = m_model->setRootPath(clean);
+    const QModelIndex root = m_shown->mapFromSource(m_model->setRootPath(clean));
     m_list->setRootIndex(root);
     m_details->setRootIndex(root);
     emit folderChanged(clean);
@@ -59,8 +122,7 @@ void TFolderList::setFolder(const QString &folder)
 void TFolderList::setWildcards(const QString &wildcards, const QStringList &masks)
 {
     m_wildcards = wildcards;
-    // QFileSystemModel compares name filters without regard to case.
-    m_model->setNameFilters(masks);
+    static_cast<WildcardFilter *>(m_shown)->setMasks(masks);
 }
 
 void TFolderList::setViewStyle(ViewStyle style)
@@ -135,8 +197,8 @@ int TFolderList::selectedIndex() const
 bool TFolderList::selectName(const QString &name)
 {
     const QModelIndex root = m_list->rootIndex();
-    for (int r = 0; r < m_model->rowCount(root); ++r) {
-        const QModelIndex i = m_model->index(r, 0, root);
+    for (int r = 0; r < m_shown->rowCount(root); ++r) {
+        const QModelIndex i = m_shown->index(r, 0, root);
         if (i.data().toString() == name) {
             m_list->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
             return true;
@@ -147,12 +209,13 @@ bool TFolderList::selectName(const QString &name)
 
 void TFolderList::onActivated(const QModelIndex &index)
 {
-    if (!index.isValid())
+    const QModelIndex file = m_shown->mapToSource(index);
+    if (!file.isValid())
         return;
-    if (m_model->isDir(index)) {
-        setFolder(m_model->filePath(index));
+    if (m_model->isDir(file)) {
+        setFolder(m_model->filePath(file));
         return;
     }
     // Files are never opened by the list itself; the main window's opener does it.
-    emit fileActivated(m_model->filePath(index));
+    emit fileActivated(m_model->filePath(file));
 }

@@ -9,6 +9,7 @@
 class QAbstractItemView;
 class QFileSystemModel;
 class QListView;
+class QSortFilterProxyModel;
 class QModelIndex;
 class QStackedWidget;
 class QTreeView;
@@ -48,6 +49,8 @@ public:
 
     QAbstractItemView *currentView() const;
     QFileSystemModel *fileModel() const { return m_model; }
+    // What the views show: the file model with the wildcard list applied.
+    QSortFilterProxyModel *shownModel() const { return m_shown; }
 
 signals:
     void folderChanged(const QString &folder);
@@ -60,6 +63,7 @@ private:
     void onActivated(const QModelIndex &index);
 
     QFileSystemModel *m_model;
+    QSortFilterProxyModel *m_shown;
     QStackedWidget *m_stack;
     QListView *m_list;
     QTreeView *m_details;

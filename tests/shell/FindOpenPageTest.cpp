@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeView>
@@ -51,15 +52,11 @@ protected:
     // The names the list shows, sorted.
     QStringList shownNames() const
     {
-        QFileSystemModel *m = list()->fileModel();
-        const QModelIndex root = m->index(list()->folder());
+        QSortFilterProxyModel *m = list()->shownModel();
+        const QModelIndex root = m->mapFromSource(list()->fileModel()->index(list()->folder()));
         QStringList names;
-        for (int r = 0; r < m->rowCount(root); ++r) {
-            const QModelIndex i = m->index(r, 0, root);
-            // Files hidden by the name filters stay in the model, disabled.
-            if (m->flags(i) & Qt::ItemIsEnabled)
-                names << i.data().toString();
-        }
+        for (int r = 0; r < m->rowCount(root); ++r)
+            names << m->index(r, 0, root).data().toString();
         names.sort();
         return names;
     }
@@ -116,6 +113,22 @@ TEST_F(FindOpen, FiltersByKindTypedPatternAndButtons)
     EXPECT_EQ(box->currentIndex(), 29);
     EXPECT_FALSE(Globals().ThumbsOutdated); // filter buttons leave it alone
     EXPECT_TRUE(shows({"song.mp3"}));
+}
+
+TEST_F(FindOpen, TypedPatternKnowsOnlyStarAndQuestionMark)
+{
+    writeFile("pics/two/b[1].png", {"x"});
+    writeFile("pics/two/b1.png", {"x"});
+    writeFile("pics/two/b22.png", {"x"});
+    start();
+    go("two");
+    QComboBox *box = win->PageControl1->CMBFILTER;
+    box->lineEdit()->setText("B[1].PNG");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(shows({"b[1].png"})); // a bracket is a bracket
+    box->lineEdit()->setText("b?.png");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(shows({"b1.png"}));
 }
 
 TEST_F(FindOpen, SelectingSetsTheCurrentFileAndAutoAddsOnce)
