@@ -3,7 +3,7 @@
 #include "codecs/Thumbnailer.h"
 #include "core/FileCatalog.h"
 #include "core/Globals.h"
-#include "platform/Wildcards.h"
+#include "core/Wildcards.h"
 #include "views/ThumbnailGrid.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "FileWalker.h"
 
 #include "NativePath.h"
-#include "Wildcards.h"
+#include "core/Wildcards.h"
 
 #include <QDir>
 #include <algorithm>

@@ -7,8 +7,8 @@
 // can take away exactly those again.
 
 #include "NativePath.h"
-#include "Wildcards.h"
 #include "ZipArchive.h"
+#include "core/Wildcards.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #include "FolderList.h"
 
-#include "platform/Wildcards.h"
+#include "core/Wildcards.h"
 
 #include <QDateTime>
 #include <QDir>

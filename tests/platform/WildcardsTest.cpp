@@ -1,4 +1,6 @@
-#include "Wildcards.h"
+// The matcher lives in core; it is tested here beside NativePath, whose
+// escaped bytes it must match as the walker reads them.
+#include "core/Wildcards.h"
 
 #include "NativePath.h"
 
