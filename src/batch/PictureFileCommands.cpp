@@ -42,7 +42,13 @@ bool parseSize(std::string_view s, QSize &size)
 
 std::string joined(const std::string &folder, std::string_view name)
 {
-    return folder == "/" ? "/" + std::string(name) : folder + '/' + std::string(name);
+    // Appended rather than added up: GCC 12 warns falsely (-Wrestrict) about
+    // "/" + std::string at -O2.
+    std::string path = folder == "/" ? std::string() : folder;
+    path.reserve(path.size() + 1 + name.size());
+    path.push_back('/');
+    path.append(name);
+    return path;
 }
 
 // The codecs open a name through its exact bytes (NativePath), so a name
