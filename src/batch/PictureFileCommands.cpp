@@ -82,6 +82,44 @@ QString encodeAndWrite(const QImage &image, const batch::Job &job, const QString
     return batch::writeFile(job.output, r.data, overwrite);
 }
 
+// Checks one input and plans its output. Every input that exists counts
+// among the files no output may replace; one that cannot be read is reported
+// and counted as a failure, a folder passed over silently when asked.
+void addJob(std::string_view command, const std::string &input, std::string output, bool skipFolders,
+            std::vector<batch::Job> &jobs, std::vector<batch::FileId> &inputs, int &failures)
+{
+    batch::Job job;
+    job.input.path = input;
+    bool exists = false, folder = false;
+    const QString error = batch::checkInput(input, job.input.id, exists, folder);
+    if (exists)
+        inputs.push_back(job.input.id);
+    if (folder && skipFolders)
+        return;
+    if (!error.isEmpty()) {
+        batch::complain(command, input, error);
+        ++failures;
+        return;
+    }
+    job.output = std::move(output);
+    jobs.push_back(std::move(job));
+}
+
+// The plan checked as a whole, then the output folder made; false (after
+// saying why) when nothing may be written.
+bool prepare(std::string_view command, std::vector<batch::Job> &jobs,
+             const std::vector<batch::FileId> &inputs, const std::string &outFolder, bool overwrite,
+             int &failures)
+{
+    if (!batch::plan(command, jobs, inputs, overwrite, failures))
+        return false;
+    if (const QString error = batch::makeFolders(outFolder); !error.isEmpty()) {
+        batch::complain(command, outFolder, error);
+        return false;
+    }
+    return true;
+}
+
 int finish(int failures)
 {
     if (batch::stopFlag().load(std::memory_order_relaxed))
@@ -130,28 +168,12 @@ int RunThumbs(const std::vector<std::string_view> &args)
         if (name.starts_with('.') ||
             !lumora::codecs::canRead(lumora::codecs::extensionOf(NativePath::decode(name))))
             continue;
-        batch::Job job;
-        job.input.path = joined(dir, name);
-        bool exists = false, folder = false;
-        const QString error = batch::checkInput(job.input.path, job.input.id, exists, folder);
-        if (exists)
-            inputs.push_back(job.input.id);
-        if (folder)
-            continue; // not one of the folder's files; thumbs does not descend
-        if (!error.isEmpty()) {
-            batch::complain(command, job.input.path, error);
-            ++failures;
-            continue;
-        }
-        job.output = joined(out, batch::baseName(name) + ".jpg");
-        jobs.push_back(std::move(job));
+        // A sub-folder is not one of the folder's files: thumbs does not descend.
+        addJob(command, joined(dir, name), joined(out, batch::baseName(name) + ".jpg"), true, jobs, inputs,
+               failures);
     }
-    if (!batch::plan(command, jobs, inputs, overwrite, failures))
+    if (!prepare(command, jobs, inputs, out, overwrite, failures))
         return kBatchFailed;
-    if (const QString error = batch::makeFolders(out); !error.isEmpty()) {
-        batch::complain(command, out, error);
-        return kBatchFailed;
-    }
 
     lumora::codecs::ThumbnailRequest request;
     request.box = box;
@@ -228,27 +250,11 @@ int RunConvert(const std::vector<std::string_view> &args)
     std::vector<batch::Job> jobs;
     std::vector<batch::FileId> inputs;
     const QByteArray suffix = NativePath::encode(ext.toLower());
-    for (const std::string &file : files) {
-        batch::Job job;
-        job.input.path = file;
-        bool exists = false, folder = false;
-        const QString error = batch::checkInput(file, job.input.id, exists, folder);
-        if (exists)
-            inputs.push_back(job.input.id);
-        if (!error.isEmpty()) {
-            batch::complain(command, file, error);
-            ++failures;
-            continue;
-        }
-        job.output = joined(dest, batch::baseName(file) + suffix.toStdString());
-        jobs.push_back(std::move(job));
-    }
-    if (!batch::plan(command, jobs, inputs, overwrite, failures))
+    for (const std::string &file : files)
+        addJob(command, file, joined(dest, batch::baseName(file) + suffix.toStdString()), false, jobs, inputs,
+               failures);
+    if (!prepare(command, jobs, inputs, dest, overwrite, failures))
         return kBatchFailed;
-    if (const QString error = batch::makeFolders(dest); !error.isEmpty()) {
-        batch::complain(command, dest, error);
-        return kBatchFailed;
-    }
     lumora::codecs::EncodeOptions encode;
     encode.bitsPerPixel = bits;
     for (const batch::Job &job : jobs) {

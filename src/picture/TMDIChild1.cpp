@@ -410,7 +410,6 @@ void TMDIChild1::loadInBackground(std::function<lumora::codecs::DecodeResult()> 
         m_loading = false;
         unsetCursor();
         done(result);
-        emit loadFinished(result.ok());
     });
     watcher->setFuture(QtConcurrent::run(&pictureLoadPool(), std::move(decode)));
 }

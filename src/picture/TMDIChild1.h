@@ -163,8 +163,6 @@ signals:
     void saveRequested();
     // The main window's thumbnail command.
     void thumbnailsRequested();
-    // A background load has ended (ok: the picture is shown).
-    void loadFinished(bool ok);
 
 protected:
     void showEvent(QShowEvent *) override;

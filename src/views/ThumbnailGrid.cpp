@@ -62,7 +62,7 @@ void ThumbnailGrid::setColours(const Colours &colours)
 
 int ThumbnailGrid::addItem(const QString &fileName, const QString &caption)
 {
-    m_items.append(Item{fileName, caption, {}, false, false});
+    m_items.append(Item{fileName, caption, {}, false});
     updateScrollBars();
     viewport()->update();
     return count() - 1;
@@ -179,9 +179,6 @@ void ThumbnailGrid::paintItem(QPainter &p, const Item &item, const QRect &cell) 
             p.fillRect(picture.translated(i, i), c);
         }
         p.drawImage(picture, item.image);
-    } else if (item.failed) {
-        p.setPen(m_colours.text);
-        p.drawText(box, Qt::AlignCenter, QStringLiteral("?"));
     }
     p.setPen(m_colours.text);
     const QRect text(inner.left(), box.bottom() + 2, inner.width(), fontMetrics().height());

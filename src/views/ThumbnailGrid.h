@@ -27,7 +27,6 @@ public:
         QString caption;  // text under the picture
         QImage image;     // null until made
         bool selected = false;
-        bool failed = false;
     };
 
     struct Colours
