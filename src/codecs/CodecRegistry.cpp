@@ -1,6 +1,7 @@
 #include "CodecRegistry.h"
 
 #include "Coders.h"
+#include "ContentSniff.h"
 #include "DecodeGuard.h"
 #include "imaging/ColorDepth.h"
 #include "imaging/Geometry.h"
@@ -234,16 +235,65 @@ template <typename Decode> DecodeResult finishDecoding(Decode &&decode, const De
 
 } // namespace
 
+namespace {
+
+// What is said beside a picture read as another format than its name says.
+QString misnamedNote(const QString &name, const QString &extension, const QString &actual)
+{
+    const QString format = QString(actual).remove(0, 1);
+    if (extension.isEmpty())
+        return QStringLiteral("%1 has no extension; it was read as a %2 picture.").arg(name, format);
+    return QStringLiteral("%1 is a %2 picture with the wrong extension (%3); rename it to .%4.")
+        .arg(name, format, extension.toLower(), format.toLower());
+}
+
+// The error for a file whose content no decoder recognised either.
+QString unreadable(const QString &name, const QString &extension, const Entry *e)
+{
+    if (extension.isEmpty())
+        return QStringLiteral("Lumora cannot read %1: the name has no extension and the content is not a "
+                              "picture format Lumora knows.")
+            .arg(name);
+    return unsupported(extension, "read", e ? e->info.whyNot : nullptr);
+}
+
+// Another entry to try for bytes the named one refused: the format the
+// signature names, when that is a different decoder.
+const Entry *sniffedEntry(ByteView head, const Entry *named)
+{
+    const QString sniffed = sniffExtension(head.first(std::min(head.size(), size_t(kSniffBytes))));
+    const Entry *e = sniffed.isEmpty() ? nullptr : findEntry(sniffed);
+    if (!e || !e->info.decode || (named && named->info.decode == e->info.decode))
+        return nullptr;
+    return e;
+}
+
+} // namespace
+
 DecodeResult decodeData(ByteView data, const QString &extension, const DecodeRequest &request)
 {
-    const FormatInfo *f = findFormat(extension);
-    if (!f || !f->decode)
-        return DecodeResult::failure(unsupported(extension, "read", f ? f->whyNot : nullptr));
     if (data.empty())
         return DecodeResult::failure(QStringLiteral("The file is empty."));
     if (qint64(data.size()) > request.limits.maxFileBytes)
         return DecodeResult::failure(QStringLiteral("The file is too large to read."));
-    return finishDecoding([&] { return f->decode(data, request); }, request);
+    const Entry *named = findEntry(extension);
+    DecodeResult r;
+    if (named && named->info.decode) {
+        r = finishDecoding([&] { return named->info.decode(data, request); }, request);
+        if (r.ok())
+            return r;
+    }
+    if (const Entry *actual = sniffedEntry(data, named)) {
+        DecodeResult second = finishDecoding([&] { return actual->info.decode(data, request); }, request);
+        if (second.ok()) {
+            second.note = misnamedNote(QStringLiteral("The picture"), extension,
+                                       QLatin1StringView(actual->info.extension));
+            return second;
+        }
+    }
+    if (!named || !named->info.decode)
+        return DecodeResult::failure(unreadable(QStringLiteral("The picture"), extension, named));
+    return r;
 }
 
 QString openPictureFile(const QString &path, QFile &file, qint64 *size)
@@ -274,20 +324,29 @@ QString openPictureFile(const QString &path, QFile &file, qint64 *size)
 
 namespace {
 
-DecodeResult decodeFileAs(const QString &path, const DecodeRequest &request, PixelLayout layout)
+// Opens the file and checks what makes it unreadable whatever its format.
+// Returns the error, empty when the content may be handed to a decoder.
+QString openForDecoding(const QString &path, const DecodeRequest &request, QFile &file, qint64 *size)
 {
-    const QString extension = extensionOf(path);
-    const Entry *e = findEntry(extension);
-    if (!e || !e->info.decode)
-        return DecodeResult::failure(unsupported(extension, "read", e ? e->info.whyNot : nullptr));
+    if (QString error = openPictureFile(path, file, size); !error.isEmpty())
+        return error;
+    if (*size > request.limits.maxFileBytes)
+        return QStringLiteral("The file is too large to read.");
+    if (*size == 0)
+        return QStringLiteral("The file is empty.");
+    return {};
+}
+
+// `refused` is set when the decoder, not the file, was the reason.
+DecodeResult decodeWith(const Entry *e, const QString &path, const DecodeRequest &request, PixelLayout layout,
+                        bool *refused = nullptr)
+{
     QFile file;
     qint64 size = 0;
-    if (const QString error = openPictureFile(path, file, &size); !error.isEmpty())
+    if (const QString error = openForDecoding(path, request, file, &size); !error.isEmpty())
         return DecodeResult::failure(error);
-    if (size > request.limits.maxFileBytes)
-        return DecodeResult::failure(QStringLiteral("The file is too large to read."));
-    if (size == 0)
-        return DecodeResult::failure(QStringLiteral("The file is empty."));
+    if (refused)
+        *refused = true;
     if (e->fromFile)
         return finishDecoding([&] { return e->fromFile(file, size, request, layout); }, request);
     // Read, not mapped: a mapping costs a page-table entry for every 4 KB of
@@ -307,6 +366,44 @@ DecodeResult decodeFileAs(const QString &path, const DecodeRequest &request, Pix
         return DecodeResult::failure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     return finishDecoding([&] { return e->info.decode(ByteView(data.get(), size_t(size)), request); },
                           request);
+}
+
+DecodeResult decodeFileAs(const QString &path, const DecodeRequest &request, PixelLayout layout)
+{
+    const QString extension = extensionOf(path);
+    const Entry *named = findEntry(extension);
+    DecodeResult r;
+    if (named && named->info.decode) {
+        // A file that is missing, special, empty or too large fails the same
+        // way whatever its format: only a refused content is worth a second
+        // reader.
+        bool refused = false;
+        r = decodeWith(named, path, request, layout, &refused);
+        if (r.ok() || !refused)
+            return r;
+    }
+    QFile file;
+    qint64 size = 0;
+    if (const QString error = openForDecoding(path, request, file, &size); !error.isEmpty())
+        return DecodeResult::failure(error);
+    const QByteArray head = file.read(kSniffBytes);
+    file.close();
+    const ByteView headView(reinterpret_cast<const uchar *>(head.constData()), size_t(head.size()));
+    if (const Entry *actual = sniffedEntry(headView, named)) {
+        DecodeResult second = decodeWith(actual, path, request, layout);
+        const QString name = QFileInfo(path).fileName();
+        if (second.ok()) {
+            second.note = misnamedNote(name, extension, QLatin1StringView(actual->info.extension));
+            return second;
+        }
+        if (!named || !named->info.decode)
+            return DecodeResult::failure(
+                QStringLiteral("%1 looks like a %2 picture, but it could not be read: %3")
+                    .arg(name, QLatin1StringView(actual->info.extension).mid(1), second.error));
+    }
+    if (!named || !named->info.decode)
+        return DecodeResult::failure(unreadable(QFileInfo(path).fileName(), extension, named));
+    return r;
 }
 
 } // namespace

@@ -49,6 +49,9 @@ struct DecodeResult
     // status bar and lumora-batch do. A file with no pixel data at all is an
     // error, never a blank picture with this warning.
     QString warning;
+    // Set when the file was read as another format than its extension names
+    // (a PNG saved as .jpg): the picture is whole, but the name is wrong.
+    QString note;
 
     bool ok() const { return error.isEmpty() && !image.isNull(); }
     static DecodeResult failure(const QString &why)

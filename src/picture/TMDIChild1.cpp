@@ -78,6 +78,15 @@ constexpr int kMinimumViewHeight = 200;
 const char *const kSelectEntries[] = {"SelectAreaRectangle1", "SelectCircularArea1",
                                       "SelectRoundedRectangleArea1", "SelectFreeHandArea1"};
 
+// What the status bar says about a picture that loaded: that it is only
+// part of the file, or that its name gives the wrong format.
+QString statusNote(const lumora::codecs::DecodeResult &result)
+{
+    if (result.warning.isEmpty() || result.note.isEmpty())
+        return result.warning + result.note;
+    return result.warning + QLatin1Char(' ') + result.note;
+}
+
 } // namespace
 
 TMDIChild1::TMDIChild1(PictureSource source, QWidget *parent)
@@ -384,7 +393,7 @@ void TMDIChild1::download(const QUrl &url)
                     return;
                 }
                 Image1->setImage(result.image);
-                LoadWarning = result.warning;
+                LoadWarning = statusNote(result);
                 m_snapshots.reset();
                 PushUndoSnapshot();
                 Modified = false;
@@ -519,7 +528,7 @@ QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::Decod
         return result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error;
     }
     Image1->setImage(result.image);
-    LoadWarning = result.warning;
+    LoadWarning = statusNote(result);
     m_snapshots.reset();
     PushUndoSnapshot(); // snapshot 1 is the picture as loaded
     Modified = false;

@@ -325,50 +325,80 @@ TEST(HostileFiles, TruncatedPdfIsRefusedBeforeGhostscript)
     EXPECT_TRUE(r.error.contains(QStringLiteral("%%EOF"))) << qPrintable(r.error);
 }
 
-// GraphicsMagick reads with the coder the extension names, never the one
-// the content suggests.
+// A file whose extension lies is read through the format its content names,
+// with the coder the registry gives that format, and the note says so. Files
+// holding PostScript or PDF never get that far: only their own extensions
+// may hand a file to Ghostscript.
 struct Renamed
 {
     const char *writtenAs;
-    const char *readAs;
+    const char *readAs; // "" for a name without extension
+    bool readable;
 };
 
 void PrintTo(const Renamed &r, std::ostream *os)
 {
-    *os << "written as " << r.writtenAs << ", read as " << r.readAs;
+    *os << "written as " << r.writtenAs << ", named " << r.readAs;
 }
 
 class RenamedFile : public ::testing::TestWithParam<Renamed>
 {
 };
 
-TEST_P(RenamedFile, IsRefusedWithoutReadingItsRealFormat)
+TEST_P(RenamedFile, IsReadAsWhatItHoldsExceptPostScript)
 {
-    const QByteArray data = encoded(QString::fromLatin1(GetParam().writtenAs), QSize(32, 24));
+    const Renamed &p = GetParam();
+    const QByteArray data = encoded(QString::fromLatin1(p.writtenAs), QSize(32, 24));
     ASSERT_FALSE(data.isEmpty());
     QTemporaryDir dir;
-    const QString path =
-        dir.filePath(QStringLiteral("renamed") + QString::fromLatin1(GetParam().readAs).toLower());
+    const QString path = dir.filePath(QStringLiteral("renamed") + QString::fromLatin1(p.readAs).toLower());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
     file.close();
     const DecodeResult r = decodeFile(path);
-    EXPECT_FALSE(r.ok());
-    // Refused by the content check, or by the named coder's own reader.
-    EXPECT_TRUE(r.error.contains(QStringLiteral("not a"), Qt::CaseInsensitive) ||
-                r.error.contains(QStringLiteral("PostScript")))
-        << qPrintable(r.error);
+    if (!p.readable) {
+        EXPECT_FALSE(r.ok());
+        // Refused by the content check, or by the named coder's own reader.
+        EXPECT_TRUE(r.error.contains(QStringLiteral("not a"), Qt::CaseInsensitive) ||
+                    r.error.contains(QStringLiteral("PostScript")) ||
+                    r.error.contains(QStringLiteral("cannot read"), Qt::CaseInsensitive))
+            << qPrintable(r.error);
+        return;
+    }
+    ASSERT_TRUE(r.ok()) << qPrintable(r.error);
+    EXPECT_EQ(r.image.size(), QSize(32, 24));
+    EXPECT_TRUE(r.warning.isEmpty()) << qPrintable(r.warning);
+    const QString format = QString::fromLatin1(p.writtenAs + 1);
+    EXPECT_TRUE(r.note.contains(QStringLiteral("renamed")) && r.note.contains(format)) << qPrintable(r.note);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RenamedFile,
-                         ::testing::Values(Renamed{".PDF", ".BMP"}, Renamed{".EPS", ".PCX"},
-                                           Renamed{".WMF", ".TGA"}, Renamed{".PS", ".TGA"},
-                                           Renamed{".PNG", ".XBM"}, Renamed{".GIF", ".MTV"},
-                                           Renamed{".BMP", ".PCX"}, Renamed{".PCX", ".DPX"}),
+                         ::testing::Values(Renamed{".PDF", ".BMP", false}, Renamed{".EPS", ".PCX", false},
+                                           Renamed{".PS", ".TGA", false}, Renamed{".PDF", "", false},
+                                           Renamed{".PS", ".JPG", false}, Renamed{".PNG", ".JPG", true},
+                                           Renamed{".PNG", ".XBM", true}, Renamed{".PNG", "", true},
+                                           Renamed{".JPG", ".PNG", true}, Renamed{".GIF", ".MTV", true},
+                                           Renamed{".BMP", ".PCX", true}, Renamed{".WMF", ".TGA", true},
+                                           Renamed{".TIF", ".JPG", true}, Renamed{".PSD", ".GIF", true}),
                          [](const ::testing::TestParamInfo<Renamed> &p) {
-                             return std::string(p.param.writtenAs + 1) + "As" + (p.param.readAs + 1);
+                             const std::string named = *p.param.readAs ? p.param.readAs + 1 : "NoExtension";
+                             return std::string(p.param.writtenAs + 1) + "As" + named;
                          });
+
+TEST(HostileFiles, UnknownContentWithoutExtensionNamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("shopping list\n");
+    file.close();
+    const DecodeResult r = decodeFile(path);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains(QStringLiteral("notes")) && r.error.contains(QStringLiteral("no extension")))
+        << qPrintable(r.error);
+}
 
 TEST(HostileFiles, RealFilesOfTheNamedCodersStillRead)
 {

@@ -176,6 +176,20 @@ TEST_F(Opener, PictureReadOnlyInPartSaysSoInTheStatusBar)
     EXPECT_TRUE(win->StatusText(3).contains("incomplete")) << win->StatusText(3).toStdString();
 }
 
+TEST_F(Opener, MisnamedPictureOpensAndTheStatusBarSaysWhatItIs)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path("holiday.jpg"), "PNG"));
+
+    win->OpenFileWindow(path("holiday.jpg"));
+    ASSERT_TRUE(waitForPictures(win->MDIClient));
+    ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
+    EXPECT_EQ(win->StatusText(1), "30 x 40"); // height x width, as the bar shows it
+    EXPECT_TRUE(win->StatusText(3).contains("PNG") && win->StatusText(3).contains("holiday.jpg"))
+        << win->StatusText(3).toStdString();
+}
+
 TEST_F(Opener, MaximizedPictureWindowLeavesTheMainCaptionAsItIs)
 {
     Globals().MaximizeWindows = true;
