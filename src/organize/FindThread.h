@@ -27,6 +27,8 @@ public:
 signals:
     // Emitted from the worker; connect with a queued connection.
     void searchFinished(const FindOutcome &outcome);
+    // A few times a second while the walk goes on; queued as well.
+    void searchProgress(const FindProgress &progress);
 
 protected:
     void run() override;
@@ -40,3 +42,4 @@ private:
 };
 
 Q_DECLARE_METATYPE(FindOutcome)
+Q_DECLARE_METATYPE(FindProgress)

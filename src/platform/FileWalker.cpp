@@ -381,6 +381,7 @@ bool FileWalker::next()
         Level &level = *m_levels[m_depth - 1];
         if (level.fileAt < level.files.size()) {
             setEntry(level.prefixLen, level.names.data() + level.files[level.fileAt++]);
+            m_atFolder = false;
             if (m_progress)
                 m_progress(*this);
             if (matches(m_path) && stillThere(level))
@@ -389,6 +390,7 @@ bool FileWalker::next()
         }
         if (level.dirAt < level.dirs.size() && recursive()) {
             setEntry(level.prefixLen, level.names.data() + level.dirs[level.dirAt++]);
+            m_atFolder = true;
             if (m_progress)
                 m_progress(*this);
             // The callback may have switched recursion off (a stop request).

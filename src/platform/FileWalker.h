@@ -95,6 +95,9 @@ public:
     QString currentName() const;
     // The same as exact bytes; valid until the next call that walks.
     std::string_view currentPathBytes() const { return m_path; }
+    // Whether the entry last visited is a folder (about to be entered), for
+    // progress callbacks that count what the walk has passed.
+    bool currentIsFolder() const { return m_atFolder; }
 
     // One whole pass, as the organizer list is built: calls onMatch with each
     // match's exact path bytes in walk order, from where the walk stands
@@ -144,6 +147,7 @@ private:
     bool m_active = false;
     bool m_wrapped = false;
     bool m_stopped = false;
+    bool m_atFolder = false;
     std::vector<Mask> m_masks;
     bool m_matchAll = true;
     std::atomic<bool> m_recursive{true};

@@ -131,6 +131,13 @@ void TLumview1::buildFrame()
         StatusPanels[static_cast<size_t>(i)] = panel;
         StatusBar1->addPermanentWidget(panel, i == 0 ? 1 : 0);
     }
+    // Long work of the main window (the disk search, the organizer pass)
+    // says here how far it has come and how it ended.
+    WorkStatus = new QLabel(StatusBar1);
+    WorkStatus->setObjectName(QStringLiteral("WorkStatus"));
+    WorkStatus->setMinimumWidth(0);
+    WorkStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusBar1->addWidget(WorkStatus, 2);
     setStatusBar(StatusBar1);
 
     // Lists the program keeps without showing them.

@@ -80,6 +80,7 @@ public:
     QMdiArea *MDIClient = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     std::array<QLabel *, 5> StatusPanels{};
+    QLabel *WorkStatus = nullptr; // progress and outcome of searches and passes
     QTimer *Timer1 = nullptr;
     QMenu *PopupMenu1 = nullptr;     // hidden window menu: one entry per opened file
     QListWidget *ListBox2 = nullptr; // quick folder list (FldrList.Ini)

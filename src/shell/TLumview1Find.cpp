@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLocale>
 #include <QStyle>
 #include <QToolButton>
 
@@ -80,6 +82,15 @@ void TLumview1::FindFile(const QString &pattern)
         new FindThread(*DIWildFileFinder1, pattern, FindKind, g.FindRunning, g.StopRequested, this);
     connect(m_findThread, &FindThread::searchFinished, this, &TLumview1::FindThreadDone,
             Qt::QueuedConnection);
+    connect(
+        m_findThread, &FindThread::searchProgress, this,
+        [this](const FindProgress &p) {
+            const QLocale locale;
+            WorkStatus->setText(QStringLiteral("Searching %1 (%2 folders, %3 files)")
+                                    .arg(p.folder, locale.toString(p.folders), locale.toString(p.files)));
+        },
+        Qt::QueuedConnection);
+    WorkStatus->setText(QStringLiteral("Searching..."));
     connect(m_findThread, &QThread::finished, m_findThread, &QObject::deleteLater);
     SetSearchPicture(Commands.buttons.value(QStringLiteral("TFindBtn")), true);
     m_findThread->start();
@@ -88,6 +99,10 @@ void TLumview1::FindFile(const QString &pattern)
 void TLumview1::FindThreadDone(const FindOutcome &outcome)
 {
     TSidePane *pane = PageControl1;
+    const bool kindKnown = FindKind >= 0 && FindKind < TFileCatalog::KindCount;
+    WorkStatus->setText(
+        FindResultText(outcome, kindKnown ? Catalog.KindCaptions[static_cast<size_t>(FindKind)] : QString(),
+                       FindKind == FindKindTypedName ? Globals().FindPattern : QString()));
     if (!outcome.stopped && !outcome.folder.isEmpty()) {
         pane->CMBFILTER->setEditText(outcome.currentPath);
         const QString pattern = Globals().FindPattern;

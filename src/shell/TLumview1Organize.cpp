@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -83,6 +84,15 @@ void TLumview1::OrgGoBtnClick()
                                     g.OrganizeRunning, g.StopRequested, this);
     connect(pass, &OrganizeThread::pathsFound, OrganizerList, &OrganizerListModel::append,
             Qt::QueuedConnection);
+    // After the list took the batch in, so the count is the list's.
+    connect(
+        pass, &OrganizeThread::pathsFound, this,
+        [this] {
+            WorkStatus->setText(QStringLiteral("Organizer list: %1 files found so far")
+                                    .arg(QLocale().toString(OrganizerList->rowCount())));
+        },
+        Qt::QueuedConnection);
+    WorkStatus->setText(QStringLiteral("Organizer list: searching the whole disk..."));
     connect(
         pass, &OrganizeThread::passDone, this,
         [this](const QString &current) {
@@ -91,6 +101,9 @@ void TLumview1::OrgGoBtnClick()
             PageControl1->CMBORGNZ->setCurrentIndex(-1);
             PageControl1->CMBORGNZ->setEditText(current);
             QApplication::restoreOverrideCursor();
+            WorkStatus->setText(QStringLiteral("Organizer list: %1 files%2")
+                                    .arg(QLocale().toString(OrganizerList->rowCount()),
+                                         Globals().StopRequested ? QStringLiteral(" (stopped)") : QString()));
             OrganizerWorkDone();
         },
         Qt::QueuedConnection);

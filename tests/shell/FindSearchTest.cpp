@@ -10,7 +10,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -64,11 +66,44 @@ TEST_F(FindSearch, TypedNameIsFoundInAnyCase)
     EXPECT_EQ(RunFindSearch(walker, "holi*", 37, stop).folder, folderOf("d"));
 }
 
-TEST_F(FindSearch, NothingOnTheDiskEndsAfterAnotherPass)
+TEST_F(FindSearch, NothingOnTheDiskEndsAfterAnotherPassAndSaysWhatWasSearched)
 {
-    const FindOutcome out = RunFindSearch(walker, "*.PSD", 14, stop);
+    QList<FindProgress> reports;
+    const FindOutcome out =
+        RunFindSearch(walker, "*.PSD", 14, stop, [&](const FindProgress &p) { reports << p; });
     EXPECT_FALSE(out.found);
     EXPECT_FALSE(out.stopped);
+    // Two whole walks over four folders and five files.
+    EXPECT_EQ(out.passed.folders, 8);
+    EXPECT_EQ(out.passed.files, 10);
+    ASSERT_FALSE(reports.isEmpty()); // at least the closing one
+    EXPECT_EQ(reports.last().files, 10);
+    EXPECT_TRUE(reports.last().folder.startsWith(path("tree"))) << reports.last().folder.toStdString();
+}
+
+TEST(FindResult, SaysWhatWasNotFound)
+{
+    FindOutcome none;
+    none.passed = {QString(), 1200, 34567};
+    const struct
+    {
+        const char *caption;
+        const char *typed;
+        const char *starts;
+    } cases[] = {
+        {"Wave Files (WAV)", "", "No Wave Files found ("},
+        {"All Picture Files", "", "No Picture Files found ("},
+        {"Silicon Graphics Image (SGI)", "", "No Silicon Graphics Image files found ("},
+        {"", "holiday.jpg", "No files named holiday.jpg found ("},
+    };
+    for (const auto &c : cases) {
+        const QString text = FindResultText(none, c.caption, c.typed);
+        EXPECT_TRUE(text.startsWith(c.starts)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLocale().toString(34567))) << text.toStdString();
+    }
+    FindOutcome stopped = none;
+    stopped.stopped = true;
+    EXPECT_TRUE(FindResultText(stopped, "Wave Files (WAV)", "").startsWith("Search stopped"));
 }
 
 TEST_F(FindSearch, StopFlagEndsAtOnce)
@@ -100,6 +135,9 @@ TEST_F(FindSearch, FindAndNextMoveTheFileList)
     EXPECT_EQ(win.FilterIndex, 2);
     EXPECT_EQ(win.FindMask, "*.BMP");
     EXPECT_FALSE(Globals().FindRunning);
+    auto *work = win.findChild<QLabel *>("WorkStatus");
+    ASSERT_NE(work, nullptr);
+    EXPECT_TRUE(work->text().startsWith("Found in " + path("tree/a"))) << work->text().toStdString();
 
     win.findChild<QToolButton *>("TFindNxtBtn")->click();
     ASSERT_TRUE(done.wait(10000));
@@ -117,6 +155,17 @@ TEST_F(FindSearch, FindAndNextMoveTheFileList)
     EXPECT_EQ(win.PageControl1->PTxShList1->folder(), path("tree/a/b/c"));
     EXPECT_EQ(win.PageControl1->PTxShList1->wildcards(), "report.doc");
     EXPECT_EQ(win.PageControl1->CMBFILTER->currentIndex(), 37);
+
+    // A search that finds nothing says so instead of ending silently.
+    answerNextModal([](QWidget *w) {
+        auto *dlg = qobject_cast<TFindFile1 *>(w);
+        dlg->findChild<QRadioButton *>("RDFIND35")->setChecked(true);
+        dlg->findChild<QLineEdit *>("Text1")->setText("nowhere.txt");
+        dlg->findChild<QPushButton *>("OKBtn1")->click();
+    });
+    win.findChild<QToolButton *>("TFindBtn")->click();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_TRUE(work->text().startsWith("No files named nowhere.txt found")) << work->text().toStdString();
 }
 
 TEST_F(FindSearch, CancelledDialogStartsNothing)

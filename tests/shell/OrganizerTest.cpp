@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -73,6 +74,7 @@ TEST_F(Organizer, PassListsEveryPictureOnceAndWritesTheFile)
     EXPECT_EQ(win->OrganizerList->iconAt(0), 1);
     EXPECT_EQ(readFile("OrgnFile.Txt"), expected);
     EXPECT_FALSE(Globals().OrganizeRunning);
+    EXPECT_EQ(win->findChild<QLabel *>("WorkStatus")->text(), "Organizer list: 3 files");
 
     // The box now names a path, not a kind: Go ends at once.
     EXPECT_EQ(win->PageControl1->CMBORGNZ->currentIndex(), -1);
