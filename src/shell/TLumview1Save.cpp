@@ -45,7 +45,8 @@ void TLumview1::SaveActiveFile(QWidget *child)
             Msg::info(this, QStringLiteral("The File - ") + target +
                                 QStringLiteral(" - already exists and was not replaced."));
         else if (!QFile::copy(g.CurrentFile, target))
-            Msg::info(this, QStringLiteral("The File could not be copied to - ") + target);
+            Msg::info(this, Msg::fileProblem(QStringLiteral("The File could not be copied to - ") + target,
+                                             QString(), QLatin1StringView(Msg::kSaveAdvice)));
         return;
     }
 
@@ -71,5 +72,7 @@ void TLumview1::SaveActiveFile(QWidget *child)
         return;
     // The window writes its own picture; this one only says what went wrong.
     if (const QString error = picture->SavePicture(target, format); !error.isEmpty())
-        Msg::error(this, error);
+        Msg::error(this,
+                   Msg::fileProblem(QStringLiteral("Lumora could not save the picture as %1.").arg(target),
+                                    error, QLatin1StringView(Msg::kSaveAdvice)));
 }

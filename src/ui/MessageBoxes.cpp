@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
 
 namespace Msg {
 
@@ -47,6 +48,22 @@ void error(QWidget *parent, const QString &text)
 {
     run(parent, QMessageBox::Critical, QStringLiteral("Error! "), text, QMessageBox::Ok, QMessageBox::Ok);
 }
+
+QString fileProblem(const QString &headline, const QString &reason, const QString &advice)
+{
+    QStringList parts{headline};
+    for (const QString &part : {reason, advice})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+const char *const kOpenAdvice =
+    "Check that the file is complete and is a picture Lumora reads (Help lists the "
+    "formats). If another program shows it, save it from there as PNG or JPEG and "
+    "open that copy.";
+const char *const kSaveAdvice = "Check that the folder exists, that you may write "
+                                "to it and that the disk has room, or choose another folder, name or format.";
 
 bool askYesNo(QWidget *parent, const QString &text, const QString &caption)
 {

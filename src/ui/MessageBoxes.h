@@ -16,6 +16,15 @@ void info(QWidget *parent, const QString &text, const QString &caption = QString
 void plain(QWidget *parent, const QString &text, const QString &caption = QString());
 // The "Error! " box of failed loads.
 void error(QWidget *parent, const QString &text);
+// The text of a box about a file that could not be read or written: the
+// headline naming the file, why, and what the user can do about it, each in
+// a paragraph of its own.
+QString fileProblem(const QString &headline, const QString &reason, const QString &advice);
+
+// What to do about a picture that could not be opened or saved.
+extern const char *const kOpenAdvice;
+extern const char *const kSaveAdvice;
+
 // Yes/No question; true for Yes.
 bool askYesNo(QWidget *parent, const QString &text, const QString &caption = QString());
 
