@@ -1,13 +1,15 @@
 # Lumora: `make run` installs what is missing, builds and starts the program;
 # `make test` installs, builds with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test through CTest.
+# and runs every test through CTest; `make install` builds and installs into
+# PREFIX (default /usr/local; DESTDIR is honoured for packaging).
 
 JOBS      ?= $(shell nproc)
 RELEASE   := build/release
 TESTBUILD := build/asan
 BENCH     := build/bench
+PREFIX    ?= /usr/local
 
-.PHONY: run test build deps bench format clean
+.PHONY: run test build deps bench format clean install
 
 deps:
 	./scripts/install-deps.sh
@@ -15,6 +17,11 @@ deps:
 build: deps
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_TESTS=OFF
 	cmake --build $(RELEASE) -j $(JOBS)
+
+install: deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_TESTS=OFF
+	cmake --build $(RELEASE) -j $(JOBS)
+	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \

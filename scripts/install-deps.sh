@@ -59,6 +59,8 @@ packages=(
   time                              # peak RSS (/usr/bin/time -v) in the walker benchmark
   python3                           # the walker benchmark's tree maker and report
   zip unzip                         # independent archive tools in tests
+  desktop-file-utils appstream      # desktop-file-validate, appstreamcli: the installed menu entry and AppStream record
+  shared-mime-info                  # update-mime-database: the installed MIME types
 )
 
 missing=()

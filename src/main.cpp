@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -14,6 +15,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Lumora"));
     QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
     QApplication::setApplicationDisplayName(QString());
+    // The desktop matches the windows to the menu entry (and its icon) by this
+    // name; the windows carry the same icon themselves for desktops that do not.
+    QGuiApplication::setDesktopFileName(QStringLiteral(LUMORA_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumora.svg")));
 
     auto *splash = new TLoadForm1;
     splash->show();

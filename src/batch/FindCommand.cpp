@@ -43,15 +43,11 @@ int RunFind(const std::vector<std::string_view> &args)
         } else if (args[i] == "-0" || args[i] == "--null") {
             end = '\0'; // as find -print0: a name may hold a newline, never a NUL
         } else {
-            std::fprintf(stderr, "lumora-batch find: unexpected or invalid argument '%s'\n",
-                         batch::shown(args[i]).c_str());
-            return kBatchUsage;
+            return UsageError("find", "unexpected or invalid argument '%s'", batch::shown(args[i]).c_str());
         }
     }
     if (kind < 0) {
-        std::fprintf(stderr, "lumora-batch find: --kind N (0 to %d) is required\n",
-                     TFileCatalog::KindCount - 1);
-        return kBatchUsage;
+        return UsageError("find", "--kind N (0 to %d) is required", TFileCatalog::KindCount - 1);
     }
 
     // The walk passes over folders it cannot open, as a whole-drive list

@@ -5,9 +5,9 @@
 //
 // Modules are looked for in LUMORA_CODEC_MODULE_PATH (colon-separated) when
 // it is set, otherwise in <program folder>/lumora-codecs (the build tree),
-// <program folder>/../lib/lumora (an installed copy), and the build tree's
-// module folder, which is how tests and benchmarks living in sub-folders of
-// the build tree find them. The decoder helper (ChildProcessDecode.h) is
+// <program folder>/../lib/lumora (an installed copy), and, for programs in
+// the build tree, its module folder, which is how tests and benchmarks living
+// in sub-folders of the build tree find them. The decoder helper (ChildProcessDecode.h) is
 // looked for in the same folders.
 #include "ChildProcessDecode.h"
 #include "CodecModule.h"
@@ -30,8 +30,14 @@ QStringList codecModuleFolders()
     // by programs without an application object (the fuzz corpus replay).
     const QString programFolder =
         QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
-    return {programFolder + QStringLiteral("/lumora-codecs"),
-            programFolder + QStringLiteral("/../lib/lumora"), QStringLiteral(LUMORA_CODEC_BUILD_DIR)};
+    QStringList folders{programFolder + QStringLiteral("/lumora-codecs"),
+                        programFolder + QStringLiteral("/../lib/lumora")};
+    // The build tree's folder only for programs inside that tree: an
+    // installed copy must use its own modules, never a build's left behind.
+    const QString buildTree = QFileInfo(QStringLiteral(LUMORA_CODEC_BUILD_DIR)).path();
+    if (programFolder == buildTree || programFolder.startsWith(buildTree + QLatin1Char('/')))
+        folders << QStringLiteral(LUMORA_CODEC_BUILD_DIR);
+    return folders;
 }
 
 QString findInCodecModuleFolders(const QString &file)
@@ -175,6 +181,11 @@ EncodeResult encodeMagick(const QImage &image, const char *coder, const EncodeOp
 DecodeResult decodeHeif(ByteView data, const DecodeRequest &request)
 {
     return decodeInChild(ModuleId::Heif, data, request);
+}
+
+EncodeResult encodeAvif(const QImage &image, const EncodeOptions &options)
+{
+    return encodeWith(ModuleId::Heif, image, "AVIF", options);
 }
 
 DecodeResult decodeRaw(ByteView data, const DecodeRequest &request)

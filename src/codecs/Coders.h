@@ -34,7 +34,9 @@ EncodeResult encodeJp2(const QImage &image, const EncodeOptions &options);
 EncodeResult encodeJ2k(const QImage &image, const EncodeOptions &options);
 
 DecodeResult decodeWebp(ByteView data, const DecodeRequest &request);
+EncodeResult encodeWebp(const QImage &image, const EncodeOptions &options);
 DecodeResult decodeHeif(ByteView data, const DecodeRequest &request);
+EncodeResult encodeAvif(const QImage &image, const EncodeOptions &options);
 DecodeResult decodeRaw(ByteView data, const DecodeRequest &request);
 
 DecodeResult decodeJxr(ByteView data, const DecodeRequest &request);

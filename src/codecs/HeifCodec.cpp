@@ -6,6 +6,7 @@
 #include "DecodeGuard.h"
 
 #include <cmath>
+#include <cstring>
 #include <libheif/heif.h>
 
 namespace lumora::codecs {
@@ -62,12 +63,55 @@ DecodeResult decodeHeif(ByteView data, const char *, const DecodeRequest &reques
     return r;
 }
 
+// AVIF only: the AV1 encoder (libaom) ships with libheif here, HEVC's does
+// not. Runs in this process: the picture is ours, not a file's.
+EncodeResult encodeAvif(const QImage &source, const char *, const EncodeOptions &options)
+{
+    const bool alpha = source.hasAlphaChannel();
+    const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    std::unique_ptr<heif_context, void (*)(heif_context *)> ctx(heif_context_alloc(), heif_context_free);
+    heif_encoder *rawEncoder = nullptr;
+    if (!ctx || heif_context_get_encoder_for_format(ctx.get(), heif_compression_AV1, &rawEncoder).code !=
+                    heif_error_Ok)
+        return EncodeResult::failure(QStringLiteral("No AV1 encoder is available to write AVIF."));
+    std::unique_ptr<heif_encoder, void (*)(heif_encoder *)> encoder(rawEncoder, heif_encoder_release);
+    heif_encoder_set_lossy_quality(encoder.get(), qBound(1, options.quality, 100));
+    heif_image *rawImage = nullptr;
+    if (heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage)
+            .code != heif_error_Ok)
+        return EncodeResult::failure(QStringLiteral("Not enough memory to write AVIF."));
+    std::unique_ptr<heif_image, void (*)(const heif_image *)> picture(rawImage, heif_image_release);
+    int stride = 0;
+    if (heif_image_add_plane(picture.get(), heif_channel_interleaved, image.width(), image.height(), 8)
+            .code != heif_error_Ok)
+        return EncodeResult::failure(QStringLiteral("Not enough memory to write AVIF."));
+    uint8_t *plane = heif_image_get_plane(picture.get(), heif_channel_interleaved, &stride);
+    const size_t rowBytes = size_t(image.width()) * (alpha ? 4 : 3);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(plane + size_t(y) * size_t(stride), image.constScanLine(y), rowBytes);
+    heif_error err = heif_context_encode_image(ctx.get(), picture.get(), encoder.get(), nullptr, nullptr);
+    EncodeResult r;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context *, const void *data, size_t size, void *userdata) {
+        static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    };
+    if (err.code == heif_error_Ok)
+        err = heif_context_write(ctx.get(), &writer, &r.data);
+    if (err.code != heif_error_Ok)
+        return EncodeResult::failure(
+            QStringLiteral("AVIF encoding failed: %1").arg(QString::fromUtf8(err.message)));
+    return r;
+}
+
 } // namespace
 } // namespace lumora::codecs
 
 LUMORA_CODEC_MODULE_ENTRY
 {
     using namespace lumora::codecs;
-    static const CodecModule module{codecModuleAbi, decodeHeif, nullptr};
+    static const CodecModule module{codecModuleAbi, decodeHeif, encodeAvif};
     return host && host->abi == codecModuleAbi ? &module : nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <webp/decode.h>
 #include <webp/demux.h>
+#include <webp/encode.h>
 
 namespace lumora::codecs {
 
@@ -65,6 +66,30 @@ DecodeResult decodeWebp(ByteView data, const DecodeRequest &request)
     if (status != VP8_STATUS_OK)
         return DecodeResult::failure(
             QStringLiteral("Damaged WebP file (libwebp status %1).").arg(int(status)));
+    return r;
+}
+
+// Lossy at the asked quality, the alpha channel kept when the picture has one.
+EncodeResult encodeWebp(const QImage &source, const EncodeOptions &options)
+{
+    const bool alpha = source.hasAlphaChannel();
+    const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (image.width() > WEBP_MAX_DIMENSION || image.height() > WEBP_MAX_DIMENSION)
+        return EncodeResult::failure(
+            QStringLiteral("WebP holds pictures of up to %1 pixels a side.").arg(WEBP_MAX_DIMENSION));
+    uint8_t *out = nullptr;
+    const float quality = float(qBound(1, options.quality, 100));
+    const size_t size = alpha ? WebPEncodeRGBA(image.constBits(), image.width(), image.height(),
+                                               int(image.bytesPerLine()), quality, &out)
+                              : WebPEncodeRGB(image.constBits(), image.width(), image.height(),
+                                              int(image.bytesPerLine()), quality, &out);
+    if (size == 0) {
+        WebPFree(out);
+        return EncodeResult::failure(QStringLiteral("WebP encoding failed."));
+    }
+    EncodeResult r;
+    r.data = QByteArray(reinterpret_cast<const char *>(out), qsizetype(size));
+    WebPFree(out);
     return r;
 }
 

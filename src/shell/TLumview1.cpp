@@ -33,6 +33,8 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,6 +46,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -57,6 +60,7 @@
 TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TLumview1"));
+    setAcceptDrops(true);
     SetCaption(QStringLiteral(LUMORA_NAME_AND_VERSION));
     Starting = true;
     DIWildFileFinder1 = std::make_unique<FileWalker>();
@@ -164,9 +168,24 @@ void TLumview1::buildFrame()
     History = new THistoryPage(PageControl1->TreeView3, PageControl1->Label11, PageControl1->HistDelBtn,
                                PageControl1->HistClrBtn, Catalog, this);
     connect(History, &THistoryPage::openRequested, this, &TLumview1::OpenFileWindow);
-    OpenWithRegisteredProgram = [](const QString &file) {
+    // The menu entry offers Lumora for the media and text files it hands on;
+    // where the desktop makes it their default program, a file handed on comes
+    // straight back to a new copy. That copy must not hand it on again, or the
+    // two would start each other without end: the name travels with the
+    // hand-off in the environment the desktop's opener passes on.
+    const QString handedBack = qEnvironmentVariable("LUMORA_HANDED_ON");
+    qunsetenv("LUMORA_HANDED_ON");
+    OpenWithRegisteredProgram = [this, handedBack](const QString &file) {
+        if (!handedBack.isEmpty() && file == handedBack) {
+            Msg::error(this,
+                       QStringLiteral("No program other than Lumora is registered to open ") + file +
+                           QStringLiteral(". Choose one in the desktop's settings for this kind of file."));
+            return;
+        }
         // The desktop's opener, never a shell command line built from the name.
         const QUrl url = file.contains(QLatin1String("://")) ? QUrl(file) : QUrl::fromLocalFile(file);
+        // Left set: some desktops' openers start the program after this returns.
+        qputenv("LUMORA_HANDED_ON", file.toUtf8());
         QDesktopServices::openUrl(url);
     };
 }
@@ -716,6 +735,28 @@ void TLumview1::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
     RecordPlacement();
+}
+
+void TLumview1::dragEnterEvent(QDragEnterEvent *e)
+{
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl &u) { return u.isLocalFile(); }))
+        e->acceptProposedAction();
+}
+
+void TLumview1::dropEvent(QDropEvent *e)
+{
+    QStringList files;
+    for (const QUrl &url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    e->acceptProposedAction();
+    // Opened once the drop is over: the file manager waits for its end, and
+    // opening may ask a question (unzip?) first.
+    QTimer::singleShot(0, this, [this, files] {
+        for (const QString &file : files)
+            OpenFileWindow(file);
+    });
 }
 
 bool TLumview1::eventFilter(QObject *watched, QEvent *event)

@@ -200,6 +200,9 @@ protected:
     void closeEvent(QCloseEvent *) override;
     void moveEvent(QMoveEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    // Files dropped from a file manager open as if chosen with Open.
+    void dragEnterEvent(QDragEnterEvent *) override;
+    void dropEvent(QDropEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

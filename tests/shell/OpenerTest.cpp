@@ -15,12 +15,16 @@
 #include "picture/TNewImage1.h"
 #include "views/PictureView.h"
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -249,6 +253,59 @@ TEST_F(Opener, OpenDialogHandsTheChosenFileToTheOpener)
     answerNextModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
     win->findChild<QToolButton *>("TOpenBtn")->click();
     EXPECT_TRUE(Globals().CurrentFile.isEmpty()); // cancelled
+}
+
+// Files dragged from a file manager arrive as text/uri-list; each opens
+// through the opener, in a window of its own, and what is not a local file
+// is left alone.
+TEST_F(Opener, DroppedFilesOpenEachInItsOwnWindow)
+{
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path("one.png")));
+    ASSERT_TRUE(picture.save(path("two.png")));
+    writeFile("notes.txt", {"hello"});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path("one.png")), QUrl::fromLocalFile(path("two.png")),
+                  QUrl::fromLocalFile(path("notes.txt")), QUrl("https://example.org/remote.png")});
+    QWidget *target = win->MDIClient->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(win.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(win.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return win->MDIClient->subWindowList().size() == 2; }, 5000));
+    ASSERT_TRUE(waitForPictures(win->MDIClient));
+    QStringList titles;
+    for (QMdiSubWindow *frame : win->MDIClient->subWindowList())
+        titles << frame->widget()->windowTitle();
+    EXPECT_EQ(titles, (QStringList{path("one.png"), path("two.png")}));
+    EXPECT_EQ(external, QStringList{path("notes.txt")}); // the one road: a text goes where Open sends it
+
+    // A drag holding no local file is not taken.
+    QMimeData remote;
+    remote.setUrls({QUrl("https://example.org/remote.png")});
+    QDragEnterEvent refused(at, Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(win.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+// A copy started by the desktop for a file another copy handed on (Lumora
+// being the default program of its kind) says so instead of handing it on
+// again: two copies must not start each other without end.
+TEST_F(Opener, FileHandedBackIsNotHandedOnAgain)
+{
+    writeFile("song.mid", {"MThd"});
+    qputenv("LUMORA_HANDED_ON", path("song.mid").toUtf8());
+    TLumview1 second; // keeps its own hand-off, which must not be reached
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("LUMORA_HANDED_ON"));
+    const auto box = pressOkInReportBox();
+    second.OpenFileWindow(path("song.mid"));
+    EXPECT_TRUE(box->answered);
+    EXPECT_TRUE(box->seenText.contains("No program other than Lumora")) << box->seenText.toStdString();
 }
 
 TEST_F(Opener, ZipAsksAndNoLeavesEverythingAlone)
