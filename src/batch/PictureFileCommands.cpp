@@ -473,25 +473,34 @@ private:
 // are under way at a time, each writing its file as soon as it is made, so
 // memory stays the same however many pictures there are; what they report is
 // printed in the jobs' order.
+// What a job has to say: an error (the job failed), or a note beside a
+// picture that was made all the same (its name gives the wrong format).
+struct JobReport
+{
+    QString error;
+    QString note;
+    JobReport(QString e = {}, QString n = {}) : error(std::move(e)), note(std::move(n)) {}
+};
+
 void runJobs(std::string_view command, const std::vector<batch::Job> &jobs, int threads,
-             const std::function<QString(const batch::Job &)> &work, int &failures)
+             const std::function<JobReport(const batch::Job &)> &work, int &failures)
 {
     QThreadPool pool;
     pool.setMaxThreadCount(threads);
     const std::size_t window = 2 * std::size_t(threads);
     std::mutex lock;
     std::condition_variable finished;
-    std::vector<std::optional<QString>> results(jobs.size());
+    std::vector<std::optional<JobReport>> results(jobs.size());
     std::size_t started = 0;
     Progress progress(command, jobs.size());
     for (std::size_t next = 0; next < jobs.size(); ++next) {
         while (started < jobs.size() && started < next + window &&
                !batch::stopFlag().load(std::memory_order_relaxed)) {
             pool.start([&, i = started] {
-                QString error = work(jobs[i]);
+                JobReport report = work(jobs[i]);
                 {
                     const std::lock_guard hold(lock);
-                    results[i] = std::move(error);
+                    results[i] = std::move(report);
                 }
                 finished.notify_all();
             });
@@ -499,16 +508,19 @@ void runJobs(std::string_view command, const std::vector<batch::Job> &jobs, int 
         }
         if (next >= started)
             break; // stopped: what was started is reported, nothing more begins
-        QString error;
+        JobReport report;
         {
             std::unique_lock hold(lock);
             finished.wait(hold, [&] { return results[next].has_value(); });
-            error = std::move(*results[next]);
+            report = std::move(*results[next]);
         }
-        if (!error.isEmpty()) {
+        if (!report.error.isEmpty()) {
             progress.clear();
-            batch::complain(command, jobs[next].input.path, error);
+            batch::complain(command, jobs[next].input.path, report.error);
             ++failures;
+        } else if (!report.note.isEmpty()) {
+            progress.clear();
+            batch::complain(command, jobs[next].input.path, report.note);
         }
         progress.show(next + 1);
     }
@@ -731,8 +743,10 @@ int RunConvert(const std::vector<std::string_view> &args)
         command, jobs, threadsFor(o),
         [&](const batch::Job &job) {
             const DecodeResult r = decodePicture(job.input.path, {});
-            return r.ok() ? withWarning(encodeAndWrite(r.image, job, encode, o.overwrite), r.warning)
-                          : r.error;
+            if (!r.ok())
+                return JobReport(r.error);
+            return JobReport(withWarning(encodeAndWrite(r.image, job, encode, o.overwrite), r.warning),
+                             r.note);
         },
         failures);
     return finish(failures);

@@ -72,6 +72,21 @@ TEST_F(BatchPictures, ConvertWritesTheTargetFormatAtTheAskedDepth)
     EXPECT_EQ(runBatch({"convert", "--to", "png", "--dest", at("conv"), in("junk.png")}), 1);
 }
 
+TEST_F(BatchPictures, MisnamedAndNamelessPicturesConvertWithANote)
+{
+    ASSERT_TRUE(QFile::copy(in("wide.png"), in("looks-like.jpg")));
+    ASSERT_TRUE(QFile::copy(in("wide.png"), in("no-extension")));
+    QProcess process;
+    process.start(QStringLiteral(LUMORA_BATCH_EXE), {"convert", "--to", "bmp", "--dest", at("named"),
+                                                     in("looks-like.jpg"), in("no-extension")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QImageReader(at("named/looks-like.bmp")).size(), QSize(400, 200));
+    EXPECT_EQ(QImageReader(at("named/no-extension.bmp")).size(), QSize(400, 200));
+    const QString said = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(said.contains("wrong extension") && said.contains("no extension")) << said.toStdString();
+}
+
 using Args = std::vector<std::string>;
 
 bool writeBytes(const std::string &path, const QByteArray &data)
