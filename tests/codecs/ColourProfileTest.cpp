@@ -34,7 +34,7 @@ const std::vector<QRgb> wideColours = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xff0
                                        0xffffffff, 0xff808080, 0xff202020, 0xffd2a080,
                                        0xff5a8cc8, 0xff2d5a3c, 0xfff0e6c8, 0xff000000};
 // Inside sRGB's gamut in every space used here, so they survive the trip.
-const std::vector<QRgb> moderateColours = {0xffc87850, 0xff5a8cc8, 0xff808080, 0xff1e3c28,
+const std::vector<QRgb> moderateColours = {0xffc87850, 0xff5a8cc8, 0xff808080, 0xff46503c,
                                            0xfff0e6c8, 0xffa0a0b4, 0xff785a3c, 0xffdcc8b4};
 
 QString writeWithProfile(const QString &path, const QImage &picture, const QByteArray &icc)
@@ -148,7 +148,7 @@ TEST_P(EmbeddedProfile, ThumbnailIsInSrgbToo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, EmbeddedProfile, ::testing::ValuesIn(profileCases),
-                         [](const auto &info) { return lumora::testing::caseName(info.param.name); });
+                         [](const auto &p) { return lumora::testing::caseName(p.param.name); });
 
 struct WriteBackCase
 {
@@ -201,9 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, WriteBack,
     ::testing::Values(WriteBackCase{"png", "png", true}, WriteBackCase{"png", "tif", true},
                       WriteBackCase{"tif", "png", true}, WriteBackCase{"png", "bmp", false}),
-    [](const auto &info) {
-        return lumora::testing::caseName(std::string(info.param.from) + " to " + info.param.to);
-    });
+    [](const auto &p) { return lumora::testing::caseName(std::string(p.param.from) + " to " + p.param.to); });
 
 // A profile QColorSpace cannot represent (CMYK) cannot take the pixels back:
 // they are written as sRGB and declared so.

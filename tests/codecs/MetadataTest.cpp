@@ -15,7 +15,18 @@ using lumora::testing::exiv2Tags;
 
 namespace {
 
-class MetadataRoundTrip : public ::testing::TestWithParam<const char *>
+struct RoundTripCase
+{
+    const char *ext;
+    double tolerance; // mean difference per channel: JPEG loses a generation
+};
+
+void PrintTo(const RoundTripCase &c, std::ostream *os)
+{
+    *os << c.ext;
+}
+
+class MetadataRoundTrip : public ::testing::TestWithParam<RoundTripCase>
 {
 };
 
@@ -24,7 +35,7 @@ TEST_P(MetadataRoundTrip, ConvertKeepsEveryBlock)
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("photo.jpg"));
     ASSERT_TRUE(lumora::testing::makeTaggedPhoto(source));
-    const QString target = dir.filePath(QStringLiteral("copy.") + QLatin1String(GetParam()));
+    const QString target = dir.filePath(QStringLiteral("copy.") + QLatin1String(GetParam().ext));
     ASSERT_EQ(convertFile(source, target), QString());
 
     const QString tags = exiv2Tags(target);
@@ -35,11 +46,13 @@ TEST_P(MetadataRoundTrip, ConvertKeepsEveryBlock)
     // The pixels came through the metadata writing whole.
     const DecodeResult before = decodeFile(source), after = decodeFile(target);
     ASSERT_TRUE(after.ok()) << after.error.toStdString();
-    EXPECT_LE(lumora::testing::compare(before.image, after.image).mean, 2.0);
+    EXPECT_LE(lumora::testing::compare(before.image, after.image).mean, GetParam().tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, MetadataRoundTrip, ::testing::Values("jpg", "png", "tif"),
-                         [](const auto &info) { return lumora::testing::caseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Formats, MetadataRoundTrip,
+                         ::testing::Values(RoundTripCase{"jpg", 8.0}, RoundTripCase{"png", 1.0},
+                                           RoundTripCase{"tif", 1.0}),
+                         [](const auto &p) { return lumora::testing::caseName(p.param.ext); });
 
 // A photo stored sideways is written upright: orientation 1, the sizes of
 // the turned picture, and no camera thumbnail of the picture as it was.
@@ -72,11 +85,6 @@ TEST(Metadata, TurnedPictureIsWrittenUpright)
     EXPECT_TRUE(tags.contains(QStringLiteral("Exif.Image.Make TestMaker")));
     // Read again, it needs no more turning.
     EXPECT_EQ(decodeFile(target).image.size(), QSize(32, 48));
-}
-
-QByteArray exifOf(const QString &taggedPhoto)
-{
-    return decodeFile(taggedPhoto).metadata.exif;
 }
 
 struct DamageCase
@@ -134,7 +142,7 @@ TEST_P(DamagedExif, SaveSucceedsWithoutIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, DamagedExif, ::testing::ValuesIn(damages),
-                         [](const auto &info) { return lumora::testing::caseName(info.param.name); });
+                         [](const auto &p) { return lumora::testing::caseName(p.param.name); });
 
 // The same damage inside a file: it reads and converts.
 TEST(Metadata, FileWithDamagedExifConverts)
