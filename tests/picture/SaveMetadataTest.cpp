@@ -31,9 +31,11 @@ protected:
         delete win;
         ScratchHome::TearDown();
     }
-    TMDIChild1 *open(PictureSource source)
+    TMDIChild1 *open(const QString &file)
     {
-        win = new TMDIChild1(std::move(source));
+        PictureSource source;
+        source.path = file;
+        win = new TMDIChild1(source);
         win->show();
         waitForPicture(win);
         return win;
@@ -47,7 +49,7 @@ TEST_F(PictureSave, KeepsTheMetadataOfThePictureReadAndTurnsItUpright)
 {
     ASSERT_TRUE(lumora::testing::makeTaggedPhoto(path("sideways.jpg"), QSize(48, 32),
                                                  {QStringLiteral("set Exif.Image.Orientation 6")}));
-    open({path("sideways.jpg")});
+    open(path("sideways.jpg"));
     ASSERT_EQ(win->Image1->image().size(), QSize(32, 48));
     ASSERT_EQ(win->SavePicture(path("saved.jpg"), jpeg), QString());
     const QString tags = lumora::testing::exiv2Tags(path("saved.jpg"));
@@ -73,7 +75,7 @@ TEST_F(PictureSave, APictureMadeInTheProgramHasNoMetadata)
 TEST_F(PictureSave, JpegQualityOptionSetsTheQuality)
 {
     ASSERT_TRUE(lumora::testing::makeTestPicture(QSize(160, 120)).save(path("detail.png")));
-    open({path("detail.png")});
+    open(path("detail.png"));
     qint64 sizes[2] = {};
     const int qualities[2] = {20, 95};
     for (int i = 0; i < 2; ++i) {
