@@ -1,6 +1,7 @@
 // Saving and converting keep a photo's EXIF, IPTC, XMP and colour profile, as
 // the exiv2 program reads them back; the orientation and sizes follow the
 // pixels written, and damaged metadata never costs the picture.
+#include "codecs/Metadata.h"
 #include "CaseName.h"
 #include "TaggedPhoto.h"
 #include "TestPictures.h"
@@ -51,7 +52,7 @@ TEST_P(MetadataRoundTrip, ConvertKeepsEveryBlock)
 
 INSTANTIATE_TEST_SUITE_P(Formats, MetadataRoundTrip,
                          ::testing::Values(RoundTripCase{"jpg", 8.0}, RoundTripCase{"png", 1.0},
-                                           RoundTripCase{"tif", 1.0}),
+                                           RoundTripCase{"tif", 1.0}, RoundTripCase{"jp2", 1.0}),
                          [](const auto &p) { return lumora::testing::caseName(p.param.ext); });
 
 // A photo stored sideways is written upright: orientation 1, the sizes of
@@ -167,6 +168,37 @@ TEST(Metadata, FileWithDamagedExifConverts)
     for (const char *ext : {"jpg", "png", "tif"})
         EXPECT_EQ(convertFile(damaged, dir.filePath(QStringLiteral("out.") + QLatin1String(ext))), QString())
             << ext;
+}
+
+// WebP has no encoder of ours yet to hand the profile to: exiv2 writes it
+// with the other blocks into what libwebp (through vips) wrote.
+TEST(Metadata, WebpTakesBlocksAndProfileThroughExiv2)
+{
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+    const QString png = dir.filePath(QStringLiteral("plain.png")),
+                  webp = dir.filePath(QStringLiteral("plain.webp"));
+    ASSERT_TRUE(lumora::testing::makeTaggedPhoto(photo));
+    ASSERT_TRUE(lumora::testing::makeTestPicture(QSize(48, 32)).save(png));
+    lumora::testing::runTool(QStringLiteral("vips"), {QStringLiteral("copy"), png, webp});
+    QFile in(webp);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray plain = in.readAll();
+    const DecodeResult r = decodeFile(photo);
+    const QByteArray tagged = writeMetadataBlocks(plain, r.metadata, QSize(48, 32), r.metadata.icc);
+    const QString target = dir.filePath(QStringLiteral("tagged.webp"));
+    QFile out(target);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(tagged);
+    out.close();
+    const QString tags = exiv2Tags(target);
+    for (const QString &tag : lumora::testing::taggedPhotoTags()) {
+        if (tag.startsWith(QLatin1String("Iptc."))) // WebP has no place for IPTC
+            continue;
+        EXPECT_TRUE(tags.contains(tag)) << tag.toStdString() << " missing from " << tags.toStdString();
+    }
+    EXPECT_EQ(exiv2Profile(target), lumora::testing::adobeRgbProfile());
+    EXPECT_TRUE(decodeFile(target).ok());
 }
 
 // A picture made in the program carries nothing, and nothing is added.
