@@ -95,6 +95,19 @@ const ProfileCase profileCases[] = {
                     : QString();
      },
      3},
+    // HEIF pictures decode in the helper program, which hands the profile back.
+    {"Display P3 AVIF",
+     [](const QString &dir) {
+         const QString png = dir + QStringLiteral("/plain.png"), p3 = dir + QStringLiteral("/p3.png"),
+                       f = dir + QStringLiteral("/p3.avif");
+         if (!patches(wideColours).save(png))
+             return QString();
+         lumora::testing::runTool(QStringLiteral("vips"),
+                                  {QStringLiteral("icc_transform"), png, p3, QStringLiteral("p3")});
+         lumora::testing::runTool(QStringLiteral("vips"), {QStringLiteral("copy"), p3, f});
+         return QFile::exists(f) ? f : QString();
+     },
+     3},
     // A LUT-based CMYK profile (vips' own), which only lcms2 applies.
     {"CMYK JPEG",
      [](const QString &dir) {
@@ -208,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ColourProfile, UnrepresentableProfileIsWrittenAsSrgb)
 {
     QTemporaryDir dir;
-    const QString file = profileCases[3].make(dir.path());
+    const QString file = profileCases[4].make(dir.path()); // CMYK
     ASSERT_FALSE(file.isEmpty());
     const DecodeResult shown = decodeFile(file);
     ASSERT_TRUE(shown.ok());
