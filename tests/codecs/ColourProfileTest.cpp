@@ -163,6 +163,35 @@ TEST_P(EmbeddedProfile, ThumbnailIsInSrgbToo)
 INSTANTIATE_TEST_SUITE_P(Profiles, EmbeddedProfile, ::testing::ValuesIn(profileCases),
                          [](const auto &p) { return lumora::testing::caseName(p.param.name); });
 
+// A camera's preview in the EXIF block is in the photo's space, which only
+// the photo's profile names: the thumbnail made from it is converted with
+// that profile. The preview shows other colours than the photo here, so
+// the test sees which of the two the thumbnail came from.
+TEST(ColourProfile, CameraPreviewTakesThePhotosProfile)
+{
+    QTemporaryDir dir;
+    const QByteArray p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    const QImage photo = patches(wideColours).scaled(320, 240);
+    const QImage preview = patches(moderateColours, 4).scaled(160, 120);
+    const QString file = dir.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_EQ(writeWithProfile(file, photo, p3), QString());
+    ASSERT_EQ(encodeFile(preview, dir.filePath(QStringLiteral("photo-thumb.jpg"))), QString());
+    ASSERT_TRUE(lumora::testing::runExiv2({QStringLiteral("-it"), file}));
+    // What the preview's values mean in Display P3, as vips converts them.
+    const QString tagged = dir.filePath(QStringLiteral("preview-p3.png"));
+    ASSERT_EQ(writeWithProfile(tagged, decodeFile(dir.filePath(QStringLiteral("photo-thumb.jpg"))).image, p3),
+              QString());
+    const QImage expected = vipsSrgb(tagged, dir.path());
+    ASSERT_EQ(expected.size(), QSize(160, 120));
+
+    ThumbnailRequest request;
+    request.box = QSize(160, 120);
+    const Thumbnail t = makeThumbnail(file, request);
+    ASSERT_TRUE(t.ok());
+    ASSERT_EQ(t.image.size(), QSize(160, 120));
+    EXPECT_LE(compare(t.image, expected).max, 3);
+}
+
 struct WriteBackCase
 {
     const char *from;
