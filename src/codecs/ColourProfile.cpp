@@ -1,6 +1,7 @@
 #include "ColourProfile.h"
 
 #include <QColorSpace>
+#include <QColorTransform>
 #include <lcms2.h>
 
 namespace lumora::codecs {
@@ -86,6 +87,28 @@ bool transformWithLcms(QImage &image, void *from, void *to)
     return true;
 }
 
+// Many cameras and phones embed an sRGB profile whose curves are tables
+// rather than sRGB's formula, so QColorSpace does not call it sRGB; a
+// conversion with it moves no value by more than rounding, and would cost a
+// 24 MP photo a quarter of a second. Ramps of the primaries, greys and a
+// mixed one tell.
+bool actsAsSrgb(const QColorSpace &space)
+{
+    if (space == QColorSpace(QColorSpace::SRgb))
+        return true;
+    const QColorTransform toSrgb = space.transformationToColorSpace(QColorSpace::SRgb);
+    for (int v = 0; v < 256; v += 3) {
+        for (const QRgb c :
+             {qRgb(v, 0, 0), qRgb(0, v, 0), qRgb(0, 0, v), qRgb(v, v, v), qRgb(v, 255 - v, v / 2)}) {
+            const QRgb m = toSrgb.map(c);
+            if (qAbs(qRed(m) - qRed(c)) > 1 || qAbs(qGreen(m) - qGreen(c)) > 1 ||
+                qAbs(qBlue(m) - qBlue(c)) > 1)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool convertToSrgb(QImage &image, const QByteArray &icc)
@@ -98,7 +121,7 @@ bool convertToSrgb(QImage &image, const QByteArray &icc)
     widen(image);
     const QColorSpace space = QColorSpace::fromIccProfile(icc);
     if (!isGrey(image) && space.isValid()) {
-        if (space != QColorSpace(QColorSpace::SRgb)) {
+        if (!actsAsSrgb(space)) {
             image.setColorSpace(space);
             image.convertToColorSpace(QColorSpace::SRgb);
         }
@@ -134,7 +157,7 @@ ColourForWriting prepareForWriting(const QImage &image, const PictureMetadata &m
         return {image, {}};
     const QColorSpace space = QColorSpace::fromIccProfile(metadata.icc);
     if (!isGrey(image) && space.isValid()) {
-        if (space == QColorSpace(QColorSpace::SRgb))
+        if (actsAsSrgb(space))
             return {image, metadata.icc};
         QImage back = image;
         widen(back);

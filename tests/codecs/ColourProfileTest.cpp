@@ -9,6 +9,7 @@
 
 #include <QColorSpace>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace lumora::codecs;
@@ -260,6 +261,35 @@ TEST(ColourProfile, UnrepresentableProfileIsWrittenAsSrgb)
     ASSERT_EQ(encodeFile(shown.image, target, options), QString());
     EXPECT_EQ(lumora::testing::exiv2Profile(target), QColorSpace(QColorSpace::SRgb).iccProfile());
     EXPECT_LE(compare(decodeFile(target).image, shown.image).max, 1);
+}
+
+// An sRGB profile with table curves (as many cameras embed) is sRGB: the
+// pixels are not touched, on reading nor on writing back.
+TEST(ColourProfile, TabulatedSrgbLeavesPixelsAlone)
+{
+    QList<uint16_t> table;
+    for (int i = 0; i < 1024; ++i) {
+        const double v = i / 1023.0;
+        table << uint16_t(qRound(65535 * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4))));
+    }
+    const QByteArray icc = QColorSpace(QColorSpace::Primaries::SRgb, table).iccProfile();
+    ASSERT_FALSE(icc.isEmpty());
+    QTemporaryDir dir;
+    const QImage stored = patches(wideColours);
+    const QString source = dir.filePath(QStringLiteral("camera.png"));
+    ASSERT_EQ(writeWithProfile(source, stored, icc), QString());
+    const DecodeResult shown = decodeFile(source);
+    ASSERT_TRUE(shown.metadata.convertedToSrgb);
+    EXPECT_EQ(compare(shown.image, stored).max, 0);
+    EncodeOptions options;
+    options.metadata = shown.metadata;
+    const QString target = dir.filePath(QStringLiteral("saved.png"));
+    ASSERT_EQ(encodeFile(shown.image, target, options), QString());
+    DecodeRequest asStored;
+    asStored.toSrgb = false;
+    const DecodeResult written = decodeFile(target, asStored);
+    EXPECT_EQ(written.metadata.icc, icc);
+    EXPECT_EQ(compare(written.image, stored).max, 0);
 }
 
 // Converting passes the stored pixels and their profile through untouched.
