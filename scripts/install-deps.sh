@@ -34,8 +34,8 @@ packages=(
   libheif-dev                       # HEIC, HEIF, AVIF
   libwebp-dev                       # WebP
   libraw-dev                        # camera RAW previews
-  libexiv2-dev                      # EXIF orientation and picture facts
-  liblcms2-dev                      # colour profiles
+  libexiv2-dev                      # EXIF, IPTC and XMP kept on saving and converting
+  liblcms2-dev                      # colour profiles QColorSpace cannot apply (LUT, CMYK, grey)
 
   # --- archives, mail, media, scanner --------------------------------------
   libzip-dev                        # zip archives: extraction and batch zip
@@ -53,8 +53,9 @@ packages=(
   poppler-utils                     # pdftotext checks of printed output
   sane-utils                        # scanimage with the SANE test backend
   graphicsmagick                    # independent reader for codec round trips
+  exiv2                             # independent reader of the metadata written
   libjpeg-turbo-progs               # djpeg/cjpeg peers in benchmarks
-  libvips-tools                     # vipsthumbnail peer in benchmarks
+  libvips-tools                     # vipsthumbnail peer in benchmarks, colour-managed reference in tests
   hyperfine                         # whole-process timings
   time                              # peak RSS (/usr/bin/time -v) in the walker benchmark
   python3                           # the walker benchmark's tree maker and report

@@ -742,10 +742,16 @@ int RunConvert(const std::vector<std::string_view> &args)
     runJobs(
         command, jobs, threadsFor(o),
         [&](const batch::Job &job) {
-            const DecodeResult r = decodePicture(job.input.path, {});
+            // The pixels stay in the colour space of their profile, which
+            // goes with them, as do the photo's EXIF, IPTC and XMP blocks.
+            DecodeRequest request;
+            request.toSrgb = false;
+            const DecodeResult r = decodePicture(job.input.path, request);
             if (!r.ok())
                 return JobReport(r.error);
-            return JobReport(withWarning(encodeAndWrite(r.image, job, encode, o.overwrite), r.warning),
+            lumora::codecs::EncodeOptions withMetadata = encode;
+            withMetadata.metadata = r.metadata;
+            return JobReport(withWarning(encodeAndWrite(r.image, job, withMetadata, o.overwrite), r.warning),
                              r.note);
         },
         failures);

@@ -247,13 +247,15 @@ DecodeResult decodeInChildProcess(ByteView data, const DecodeRequest &request, c
     const QString crashed = QStringLiteral("The file is damaged: its decoder failed.");
     protocol::ResultHeader h{};
     if (!reader.read(&h, sizeof h) || h.errorBytes < 0 || h.errorBytes > protocol::maxErrorBytes ||
-        h.warningBytes < 0 || h.warningBytes > protocol::maxErrorBytes)
+        h.warningBytes < 0 || h.warningBytes > protocol::maxErrorBytes || h.profileBytes < 0 ||
+        h.profileBytes > protocol::maxProfileBytes)
         return finish(crashed);
-    QByteArray error(h.errorBytes, '\0'), warning(h.warningBytes, '\0');
+    QByteArray error(h.errorBytes, '\0'), warning(h.warningBytes, '\0'), icc(h.profileBytes, '\0');
     if (!reader.read(error.data(), size_t(error.size())) ||
-        !reader.read(warning.data(), size_t(warning.size())))
+        !reader.read(warning.data(), size_t(warning.size())) || !reader.read(icc.data(), size_t(icc.size())))
         return finish(crashed);
     r.warning = QString::fromUtf8(warning);
+    r.metadata.icc = icc;
     if (!h.ok)
         return finish(error.isEmpty() ? crashed : QString::fromUtf8(error));
     // The helper is not trusted: its numbers pass the same limits again.

@@ -13,7 +13,7 @@ namespace lumora::codecs {
 // Raised whenever CodecHost, CodecModule or a type passed through them
 // changes: a module left over from another build is then refused with a
 // clear message instead of being called with the wrong layout.
-constexpr int codecModuleAbi = 2;
+constexpr int codecModuleAbi = 3;
 
 // What the registry offers a module.
 struct CodecHost

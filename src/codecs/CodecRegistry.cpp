@@ -1,8 +1,10 @@
 #include "CodecRegistry.h"
 
 #include "Coders.h"
+#include "ColourProfile.h"
 #include "ContentSniff.h"
 #include "DecodeGuard.h"
+#include "Metadata.h"
 #include "imaging/ColorDepth.h"
 #include "imaging/Geometry.h"
 #include "imaging/Resample.h"
@@ -208,8 +210,10 @@ namespace {
 
 // Runs a decoder and turns what it gives into what callers get: every
 // failure an error result with a message, the facts complete, the picture
-// upright unless asked otherwise.
-template <typename Decode> DecodeResult finishDecoding(Decode &&decode, const DecodeRequest &request)
+// in sRGB and upright unless asked otherwise, and the metadata of `file`
+// (the bytes decoded; none for decoders reading the file themselves).
+template <typename Decode>
+DecodeResult finishDecoding(Decode &&decode, const DecodeRequest &request, ByteView file = {})
 {
     DecodeResult r;
     try {
@@ -224,11 +228,16 @@ template <typename Decode> DecodeResult finishDecoding(Decode &&decode, const De
                                                        : r.error);
     if (r.facts.bitsPerPixel <= 0)
         r.facts.bitsPerPixel = r.image.depth();
+    if (request.toSrgb && !r.metadata.convertedToSrgb && !r.metadata.icc.isEmpty())
+        r.metadata.convertedToSrgb = convertToSrgb(r.image, r.metadata.icc);
+    if (request.readMetadata && !file.empty())
+        readMetadataBlocks(file, r.metadata);
     if (request.autoOrient && r.facts.orientation != 1) {
         const int dpmX = r.image.dotsPerMeterX(), dpmY = r.image.dotsPerMeterY();
         r.image = imaging::orientUpright(r.image, {r.facts.orientation});
         r.image.setDotsPerMeterX(r.facts.orientation >= 5 ? dpmY : dpmX);
         r.image.setDotsPerMeterY(r.facts.orientation >= 5 ? dpmX : dpmY);
+        r.metadata.turnedUpright = true;
     }
     return r;
 }
@@ -279,12 +288,13 @@ DecodeResult decodeData(ByteView data, const QString &extension, const DecodeReq
     const Entry *named = findEntry(extension);
     DecodeResult r;
     if (named && named->info.decode) {
-        r = finishDecoding([&] { return named->info.decode(data, request); }, request);
+        r = finishDecoding([&] { return named->info.decode(data, request); }, request, data);
         if (r.ok())
             return r;
     }
     if (const Entry *actual = sniffedEntry(data, named)) {
-        DecodeResult second = finishDecoding([&] { return actual->info.decode(data, request); }, request);
+        DecodeResult second =
+            finishDecoding([&] { return actual->info.decode(data, request); }, request, data);
         if (second.ok()) {
             second.note = misnamedNote(QStringLiteral("The picture"), extension,
                                        QLatin1StringView(actual->info.extension));
@@ -364,8 +374,8 @@ DecodeResult decodeWith(const Entry *e, const QString &path, const DecodeRequest
     }
     if (done != size)
         return DecodeResult::failure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return finishDecoding([&] { return e->info.decode(ByteView(data.get(), size_t(size)), request); },
-                          request);
+    const ByteView bytes(data.get(), size_t(size));
+    return finishDecoding([&] { return e->info.decode(bytes, request); }, request, bytes);
 }
 
 DecodeResult decodeFileAs(const QString &path, const DecodeRequest &request, PixelLayout layout)
@@ -424,7 +434,13 @@ EncodeResult encodeData(const QImage &image, const QString &extension, const Enc
     if (e->maxBits > 0)
         bits = qMin(bits, e->maxBits);
     try {
-        QImage prepared = e->greyOnly && bits > 1 ? image.convertToFormat(QImage::Format_Grayscale8) : image;
+        // Colours first, on the full picture: into the space the file will
+        // declare, before any reduction to a palette.
+        const ColourForWriting colour =
+            prepareForWriting(image, options.metadata, formatHoldsProfile(extension));
+        const bool ownSlot = encoderWritesProfile(extension);
+        QImage prepared =
+            e->greyOnly && bits > 1 ? colour.image.convertToFormat(QImage::Format_Grayscale8) : colour.image;
         // A picture already at the asked depth goes as it is: convertDepth
         // would hand back a full copy of it (setting the resolution of a
         // shared QImage detaches it), 96 MB for a 24 MP photo.
@@ -438,7 +454,12 @@ EncodeResult encodeData(const QImage &image, const QString &extension, const Enc
             return EncodeResult::failure(QStringLiteral("Not enough memory to prepare the picture."));
         EncodeOptions adjusted = options;
         adjusted.bitsPerPixel = bits;
-        return e->info.encode(prepared, adjusted);
+        adjusted.metadata.icc = ownSlot ? colour.icc : QByteArray();
+        EncodeResult r = e->info.encode(prepared, adjusted);
+        if (r.ok())
+            r.data = writeMetadataBlocks(r.data, options.metadata, prepared.size(),
+                                         ownSlot ? QByteArray() : colour.icc);
+        return r;
     } catch (const std::bad_alloc &) {
         return EncodeResult::failure(QStringLiteral("Not enough memory to encode the picture."));
     } catch (const std::exception &ex) {
@@ -460,13 +481,19 @@ QString encodeFile(const QImage &image, const QString &path, const EncodeOptions
 QString convertFile(const QString &source, const QString &target, const EncodeOptions &options,
                     QString *warning)
 {
-    // The picture goes only to the encoder: it may stay as the file stores it.
-    const DecodeResult r = decodeFileAs(source, {}, PixelLayout::AsStored);
+    // The picture goes only to the encoder: it may stay as the file stores
+    // it, in the colour space of its profile too (the profile goes with it
+    // where the target format keeps one, so nothing is lost to rounding).
+    DecodeRequest request;
+    request.toSrgb = false;
+    const DecodeResult r = decodeFileAs(source, request, PixelLayout::AsStored);
     if (warning)
         *warning = r.warning;
     if (!r.ok())
         return r.error;
-    return encodeFile(r.image, target, options);
+    EncodeOptions withMetadata = options;
+    withMetadata.metadata = r.metadata;
+    return encodeFile(r.image, target, withMetadata);
 }
 
 } // namespace lumora::codecs

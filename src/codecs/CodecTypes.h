@@ -17,6 +17,27 @@ struct DecodeLimits
     qint64 maxFileBytes = qint64(1) << 31;
 };
 
+// What a picture file holds besides its pixels, carried from a decode to an
+// encode so that saving or converting a photo keeps its camera data, its
+// captions and its colour profile. Each block is kept as the bytes the file
+// stored; none of them has been checked beyond being found, so writers must
+// expect damage (a damaged block is left out of the file written).
+struct PictureMetadata
+{
+    QByteArray exif; // TIFF-structured EXIF, as a JPEG's APP1 holds it after "Exif\0\0"
+    QByteArray iptc; // IPTC IIM data sets
+    QByteArray xmp;  // the XMP packet
+    QByteArray icc;  // the embedded ICC colour profile
+    // The pixels handed along with these blocks were turned upright by the
+    // EXIF orientation: the orientation is written as 1.
+    bool turnedUpright = false;
+    // The pixels were converted from the colour space `icc` describes into
+    // sRGB: writing converts them back where the format keeps the profile.
+    bool convertedToSrgb = false;
+
+    bool hasBlocks() const { return !exif.isEmpty() || !iptc.isEmpty() || !xmp.isEmpty(); }
+};
+
 struct DecodeRequest
 {
     // Empty: full size. Otherwise the decoder may deliver any size that still
@@ -25,6 +46,13 @@ struct DecodeRequest
     QSize minimumSize;
     // Turn the picture upright by its EXIF orientation.
     bool autoOrient = true;
+    // Convert the pixels from the file's embedded colour profile into sRGB,
+    // the screen's space; otherwise they come as stored, with the profile in
+    // DecodeResult::metadata.icc (a conversion that only writes them again).
+    bool toSrgb = true;
+    // Read the EXIF, IPTC and XMP blocks into DecodeResult::metadata; the
+    // ICC profile is always read. Off for thumbnails, which never save.
+    bool readMetadata = true;
     DecodeLimits limits;
 };
 
@@ -52,6 +80,7 @@ struct DecodeResult
     // Set when the file was read as another format than its extension names
     // (a PNG saved as .jpg): the picture is whole, but the name is wrong.
     QString note;
+    PictureMetadata metadata;
 
     bool ok() const { return error.isEmpty() && !image.isNull(); }
     static DecodeResult failure(const QString &why)
@@ -73,8 +102,13 @@ struct EncodeOptions
     // 32, 24, 16, 8 ... 1. Depths a format cannot store are written at the
     // nearest depth it can, after the colours were reduced to the asked one.
     int bitsPerPixel = 24;
-    int quality = 90; // 1..100 for lossy formats
+    int quality = 90; // 1..100 for lossy formats (JPEG)
     BmpFlavour bmpFlavour = BmpFlavour::Windows;
+    // Written into the file where the format holds it: the ICC profile by
+    // the encoder itself, EXIF, IPTC and XMP afterwards through exiv2, with
+    // the orientation, the pixel size and the EXIF thumbnail brought in line
+    // with the picture written. Empty for a picture made in the program.
+    PictureMetadata metadata;
 };
 
 struct EncodeResult

@@ -49,6 +49,7 @@ bool sendResult(int fd, const DecodeResult &r)
 {
     const QByteArray error = r.error.toUtf8().left(protocol::maxErrorBytes);
     const QByteArray warning = r.warning.toUtf8().left(protocol::maxErrorBytes);
+    const QByteArray icc = r.metadata.icc.size() <= protocol::maxProfileBytes ? r.metadata.icc : QByteArray();
     const bool ok = r.ok();
     const protocol::ResultHeader h{ok ? 1 : 0,
                                    r.image.width(),
@@ -63,10 +64,12 @@ bool sendResult(int fd, const DecodeResult &r)
                                    r.facts.dpiX,
                                    r.facts.dpiY,
                                    qint32(error.size()),
-                                   qint32(warning.size())};
+                                   qint32(warning.size()),
+                                   qint32(icc.size())};
     bool sent = protocol::writeAll(fd, &h, sizeof h) &&
                 protocol::writeAll(fd, error.constData(), size_t(error.size())) &&
-                protocol::writeAll(fd, warning.constData(), size_t(warning.size()));
+                protocol::writeAll(fd, warning.constData(), size_t(warning.size())) &&
+                protocol::writeAll(fd, icc.constData(), size_t(icc.size()));
     for (int y = 0; sent && ok && y < h.height; ++y)
         sent = protocol::writeAll(fd, r.image.constScanLine(y), size_t(h.bytesPerLine));
     return sent;

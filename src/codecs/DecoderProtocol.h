@@ -9,7 +9,7 @@
 // (CODER empty where the module serves one format.) Standard input is the
 // file's bytes (a memory file, mapped by the helper); standard output
 // carries a ResultHeader, the UTF-8 error text, the UTF-8 warning text (a
-// picture read only in part) and, on success, the rows.
+// picture read only in part), the ICC profile and, on success, the rows.
 #include <QtGlobal>
 
 #include <cerrno>
@@ -19,13 +19,14 @@
 namespace lumora::codecs::decoderhelper {
 
 inline constexpr char programName[] = "lumora-decoder";
-inline constexpr char protocolTag[] = "lumora-decoder-protocol-2";
+inline constexpr char protocolTag[] = "lumora-decoder-protocol-3";
 inline constexpr int argumentCount = 11; // with the program name
 
 // Exit code of a helper refusing its command line (another build's caller).
 inline constexpr int exitWrongCaller = 3;
 
 inline constexpr qint32 maxErrorBytes = 4096;
+inline constexpr qint32 maxProfileBytes = 4 << 20;
 
 struct ResultHeader
 {
@@ -35,6 +36,7 @@ struct ResultHeader
     double dpiX, dpiY;
     qint32 errorBytes;
     qint32 warningBytes;
+    qint32 profileBytes;
 };
 
 // Writes all of it, going on after a signal; false when the other side is

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace lumora::codecs {
 
@@ -59,9 +60,49 @@ QByteArray exifThumbnail(ByteView exifBlock)
     return QByteArray(reinterpret_cast<const char *>(exif->data), qsizetype(exif->size));
 }
 
+namespace {
+
+// The ICC profile split over APP2 segments ("ICC_PROFILE\0", sequence
+// number from 1, segment count, data), joined in sequence order.
+struct IccSegments
+{
+    std::vector<ByteView> parts;
+    bool damaged = false;
+
+    void add(ByteView payload)
+    {
+        if (payload.size() < 14 || std::memcmp(payload.data(), "ICC_PROFILE\0", 12) != 0)
+            return;
+        const size_t number = payload[12], count = payload[13];
+        if (count == 0 || number == 0 || number > count || (!parts.empty() && parts.size() != count)) {
+            damaged = true;
+            return;
+        }
+        parts.resize(count);
+        parts[number - 1] = payload.subspan(14);
+    }
+    void finish(JpegHeader &h) const
+    {
+        if (parts.empty())
+            return;
+        QByteArray icc;
+        for (const ByteView &p : parts) {
+            if (p.empty() || damaged) {
+                h.iccIncomplete = true;
+                return;
+            }
+            icc.append(reinterpret_cast<const char *>(p.data()), qsizetype(p.size()));
+        }
+        h.icc = icc;
+    }
+};
+
+} // namespace
+
 JpegHeader scanJpegHeader(ByteView file)
 {
     JpegHeader h;
+    IccSegments icc;
     if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8)
         return h;
     size_t pos = 2;
@@ -82,10 +123,13 @@ JpegHeader scanJpegHeader(ByteView file)
         if (marker == 0xE1 && h.exif.empty() && payload.size() > 6 &&
             std::memcmp(payload.data(), "Exif\0\0", 6) == 0)
             h.exif = payload;
+        if (marker == 0xE2)
+            icc.add(payload);
         // Start-of-frame markers C0..CF, except C4 (tables), C8 and CC.
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC &&
             payload.size() >= 5) {
             h.size = QSize(payload[3] << 8 | payload[4], payload[1] << 8 | payload[2]);
+            icc.finish(h);
             return h;
         }
         pos += 2 + length;

@@ -12,12 +12,15 @@ int exifOrientation(ByteView exifBlock);
 // previews; empty when there is none.
 QByteArray exifThumbnail(ByteView exifBlock);
 
-// The EXIF block (APP1 payload) and the stored size of a JPEG file, read from
-// its markers without decoding anything. An empty view or size when missing.
+// The EXIF block (APP1 payload), the ICC profile and the stored size of a
+// JPEG file, read from its markers without decoding anything. An empty view,
+// profile or size when missing.
 struct JpegHeader
 {
     ByteView exif;
     QSize size;
+    QByteArray icc;
+    bool iccIncomplete = false; // profile segments were found, but not all of them
 };
 JpegHeader scanJpegHeader(ByteView file);
 

@@ -4,6 +4,7 @@
 // runs it in a child process (CodecModules.cpp).
 #include "CodecModule.h"
 #include "DecodeGuard.h"
+#include "DecoderProtocol.h"
 
 #include <cmath>
 #include <cstring>
@@ -37,6 +38,14 @@ DecodeResult decodeHeif(ByteView data, const char *, const DecodeRequest &reques
     r.error = checkDimensions(w, h, 4, request.limits);
     if (!r.error.isEmpty())
         return DecodeResult::failure(r.error);
+    // An embedded ICC profile (phones store Display P3 this way); the caller
+    // applies it. Profiles given only as nclx numbers are not read.
+    if (const size_t n = heif_image_handle_get_raw_color_profile_size(handle.get());
+        n > 0 && n <= size_t(decoderhelper::maxProfileBytes)) {
+        QByteArray icc(qsizetype(n), Qt::Uninitialized);
+        if (heif_image_handle_get_raw_color_profile(handle.get(), icc.data()).code == heif_error_Ok)
+            r.metadata.icc = icc;
+    }
     heif_image *img = nullptr;
     err = heif_decode_image(handle.get(), &img, heif_colorspace_RGB,
                             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);

@@ -169,6 +169,10 @@ DecodeResult decodeJpeg2000(ByteView data, const char *, const DecodeRequest &re
         return DecodeResult::failure(QStringLiteral("Damaged JPEG 2000 file: %1").arg(message));
     if (!componentsUsable(h.image))
         return DecodeResult::failure(QStringLiteral("Unsupported JPEG 2000 component layout."));
+    // The profile of a JP2 file's colour box, applied by the registry.
+    if (h.image->icc_profile_buf && h.image->icc_profile_len > 0)
+        r.metadata.icc = QByteArray(reinterpret_cast<const char *>(h.image->icc_profile_buf),
+                                    qsizetype(h.image->icc_profile_len));
 
     const opj_image_comp_t *c = h.image->comps;
     const int outW = int(c[0].w * qMax<OPJ_UINT32>(c[0].dx, 1)),

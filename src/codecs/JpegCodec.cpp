@@ -2,6 +2,7 @@
 // domain (1/2 .. 1/8) when the caller needs less than full size, which is
 // what makes thumbnails of camera photos cheap.
 #include "Coders.h"
+#include "ColourProfile.h"
 #include "DecodeGuard.h"
 #include "ExifOrientation.h"
 
@@ -89,6 +90,7 @@ struct DecodeState
     ErrorManager err{};
     DecodeResult result;
     QByteArray cmykRow;
+    std::unique_ptr<CmykToSrgb> cmykProfile; // the file's CMYK profile, when it has a usable one
 };
 
 void cmykToRgb32(const uchar *cmyk, QRgb *out, int width, bool inverted)
@@ -124,6 +126,13 @@ void readFacts(DecodeState &s)
             break;
         }
     }
+    // The profile may span several APP2 segments; libjpeg joins them.
+    JOCTET *icc = nullptr;
+    unsigned int iccLength = 0;
+    if (jpeg_read_icc_profile(&s.cinfo, &icc, &iccLength) && icc) {
+        s.result.metadata.icc = QByteArray(reinterpret_cast<const char *>(icc), qsizetype(iccLength));
+        free(icc);
+    }
 }
 
 // Runs inside the setjmp region: no objects with destructors are created here
@@ -133,6 +142,7 @@ bool decodeInto(DecodeState &s, ByteView data, const DecodeRequest &request)
     jpeg_create_decompress(&s.cinfo);
     jpeg_mem_src(&s.cinfo, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&s.cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&s.cinfo, TRUE);
     readFacts(s);
 
@@ -160,15 +170,27 @@ bool decodeInto(DecodeState &s, ByteView data, const DecodeRequest &request)
                                    &s.result.error);
     if (s.result.image.isNull())
         return false;
-    if (cmyk)
+    if (cmyk) {
         s.cmykRow.resize(qsizetype(s.cinfo.output_width) * 4);
+        // CMYK has no plain way into RGB: the file's own profile gives the
+        // colours the printer meant, whether the caller wants sRGB or not.
+        if (!s.result.metadata.icc.isEmpty()) {
+            s.cmykProfile = std::make_unique<CmykToSrgb>(s.result.metadata.icc, s.cinfo.saw_Adobe_marker);
+            if (!s.cmykProfile->isValid())
+                s.cmykProfile.reset();
+            s.result.metadata.convertedToSrgb = s.cmykProfile != nullptr;
+        }
+    }
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
         const int y = int(s.cinfo.output_scanline);
         if (cmyk) {
             JSAMPROW row = reinterpret_cast<JSAMPROW>(s.cmykRow.data());
             jpeg_read_scanlines(&s.cinfo, &row, 1);
-            cmykToRgb32(row, reinterpret_cast<QRgb *>(s.result.image.scanLine(y)), int(s.cinfo.output_width),
-                        s.cinfo.saw_Adobe_marker);
+            QRgb *out = reinterpret_cast<QRgb *>(s.result.image.scanLine(y));
+            if (s.cmykProfile)
+                s.cmykProfile->convertRow(row, out, int(s.cinfo.output_width));
+            else
+                cmykToRgb32(row, out, int(s.cinfo.output_width), s.cinfo.saw_Adobe_marker);
         } else {
             // Straight into the picture, several rows a call: the merged
             // upsampler of reduced decodes otherwise goes through a spare row.
@@ -294,6 +316,10 @@ void encodeInto(EncodeState &s, const QImage &image, const EncodeOptions &option
         s.cinfo.Y_density = UINT16(qBound(1, qRound(image.dotsPerMeterY() * 0.0254), 65535));
     }
     jpeg_start_compress(&s.cinfo, TRUE);
+    const QByteArray &icc = options.metadata.icc;
+    if (!icc.isEmpty())
+        jpeg_write_icc_profile(&s.cinfo, reinterpret_cast<const JOCTET *>(icc.constData()),
+                               unsigned(icc.size()));
     // Rows go straight from the picture; libjpeg-turbo converts them to
     // YCbCr itself as it takes them.
     while (s.cinfo.next_scanline < s.cinfo.image_height) {
@@ -331,7 +357,10 @@ EncodeResult encodeJpeg(const QImage &source, const EncodeOptions &options)
 {
     // JPEG holds only grey or 24-bit colour: a reduced palette is written as
     // the colours it reduced to.
-    const bool grey = source.isGrayscale() && !source.hasAlphaChannel();
+    // With a profile the kind of picture is the one it describes: grey only
+    // when the picture is held as grey.
+    const bool grey = options.metadata.icc.isEmpty() ? source.isGrayscale() && !source.hasAlphaChannel()
+                                                     : source.format() == QImage::Format_Grayscale8;
     const bool direct = inputSpace(source.format()) != JCS_UNKNOWN;
     const QImage image = grey     ? source.convertToFormat(QImage::Format_Grayscale8)
                          : direct ? source

@@ -80,6 +80,12 @@ void onInfo(png_structp png, png_infop info)
     png_uint_32 exifLength = 0;
     if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif)
         f.orientation = exifOrientation(ByteView(exif, exifLength));
+    png_charp profileName = nullptr;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    int profileCompression = 0;
+    if (png_get_iCCP(png, info, &profileName, &profileCompression, &profile, &profileLength) && profile)
+        s.result.metadata.icc = QByteArray(reinterpret_cast<const char *>(profile), qsizetype(profileLength));
 
     // The limits and what the compressed data can hold (every row inflates
     // to a filter byte and its samples), before anything large exists.
@@ -167,9 +173,12 @@ int paletteDepth(int colours)
     return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
 }
 
-void encodeInto(EncodeState &s, const QImage &image)
+void encodeInto(EncodeState &s, const QImage &image, const QByteArray &icc)
 {
     png_set_write_fn(s.png, &s.out, writeToArray, flushNothing);
+    // A profile libpng finds wrong (damaged, or grey beside colour) is left
+    // out with a warning instead of failing the save.
+    png_set_benign_errors(s.png, 1);
     // Measured on 24-megapixel photos: the SUB filter with zlib level 2
     // writes files a quarter smaller than level 6 without filtering (what
     // libvips does) in less time; higher levels cost twice the time for a
@@ -201,6 +210,9 @@ void encodeInto(EncodeState &s, const QImage &image)
         png_set_IHDR(s.png, s.info, png_uint_32(w), png_uint_32(h), 8, type, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     }
+    if (!icc.isEmpty())
+        png_set_iCCP(s.png, s.info, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
+                     reinterpret_cast<png_const_bytep>(icc.constData()), png_uint_32(icc.size()));
     if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
         png_set_pHYs(s.png, s.info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
                      PNG_RESOLUTION_METER);
@@ -253,7 +265,7 @@ DecodeResult decodePng(ByteView data, const DecodeRequest &request)
     return std::move(s->result);
 }
 
-EncodeResult encodePng(const QImage &source, const EncodeOptions &)
+EncodeResult encodePng(const QImage &source, const EncodeOptions &options)
 {
     QImage image = source;
     switch (source.format()) {
@@ -283,7 +295,7 @@ EncodeResult encodePng(const QImage &source, const EncodeOptions &)
         png_destroy_write_struct(&s->png, &s->info);
         return EncodeResult::failure(QStringLiteral("PNG encoding failed: %1").arg(s->libError));
     }
-    encodeInto(*s, image);
+    encodeInto(*s, image, options.metadata.icc);
     png_destroy_write_struct(&s->png, &s->info);
     EncodeResult r;
     r.data = std::move(s->out);

@@ -2,6 +2,7 @@
 
 #include "CodecRegistry.h"
 #include "Coders.h"
+#include "ColourProfile.h"
 #include "ExifOrientation.h"
 #include "imaging/Geometry.h"
 
@@ -49,13 +50,14 @@ bool fromEmbeddedPreview(const QString &path, const ThumbnailRequest &request, T
     const QByteArray head = file.read(64 * 1024 + 16);
     const JpegHeader h =
         scanJpegHeader(ByteView(reinterpret_cast<const uchar *>(head.constData()), size_t(head.size())));
-    if (h.exif.empty() || h.size.isEmpty())
+    if (h.exif.empty() || h.size.isEmpty() || h.iccIncomplete)
         return false;
     const QByteArray preview = exifThumbnail(h.exif);
     if (preview.isEmpty())
         return false;
     DecodeRequest decode;
     decode.autoOrient = false;
+    decode.readMetadata = false;
     decode.limits.maxPixels = 4'000'000;
     DecodeResult r =
         decodeData(ByteView(reinterpret_cast<const uchar *>(preview.constData()), size_t(preview.size())),
@@ -77,6 +79,10 @@ bool fromEmbeddedPreview(const QString &path, const ThumbnailRequest &request, T
     t.facts.size = h.size;
     t.facts.bitsPerPixel = 24;
     t.facts.orientation = orientation;
+    // The preview is in the photo's colour space, which only the photo's
+    // profile names.
+    if (!h.icc.isEmpty())
+        convertToSrgb(r.image, h.icc);
     t.image = shrinkToBox(imaging::orientUpright(r.image, {orientation}), request);
     return !t.image.isNull();
 }
@@ -93,6 +99,7 @@ Thumbnail makeThumbnail(const QString &path, const ThumbnailRequest &request)
     t.path = path;
     DecodeRequest decode;
     decode.limits = request.limits;
+    decode.readMetadata = false; // thumbnails are never saved
     // The orientation is known only after decoding, so ask for a square that
     // covers the box either way round.
     const int side = qMax(request.box.width(), request.box.height());

@@ -200,6 +200,10 @@ DecodeResult decodeTiff(ByteView data, const DecodeRequest &request)
     r.facts.size = QSize(int(qMin<uint32_t>(width, INT32_MAX)), int(qMin<uint32_t>(height, INT32_MAX)));
     r.facts.bitsPerPixel = samples * bits;
     r.facts.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+    uint32_t iccLength = 0;
+    const void *icc = nullptr;
+    if (TIFFGetField(tif.get(), TIFFTAG_ICCPROFILE, &iccLength, &icc) && icc && iccLength > 0)
+        r.metadata.icc = QByteArray(static_cast<const char *>(icc), qsizetype(iccLength));
 
     // The limits, and the coded data against what the header claims, before
     // anything large is allocated; a file without any of its picture data
@@ -248,7 +252,7 @@ DecodeResult decodeTiff(ByteView data, const DecodeRequest &request)
     return r;
 }
 
-EncodeResult encodeTiff(const QImage &source, const EncodeOptions &)
+EncodeResult encodeTiff(const QImage &source, const EncodeOptions &options)
 {
     QImage image;
     uint16_t photometric = PHOTOMETRIC_RGB, samples = 3, bits = 8;
@@ -303,6 +307,8 @@ EncodeResult encodeTiff(const QImage &source, const EncodeOptions &)
     }
     if (photometric == PHOTOMETRIC_PALETTE)
         TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    if (const QByteArray &icc = options.metadata.icc; !icc.isEmpty())
+        TIFFSetField(t, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData());
     if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
         TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
         TIFFSetField(t, TIFFTAG_XRESOLUTION, float(image.dotsPerMeterX() * 0.0254));

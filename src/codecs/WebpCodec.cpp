@@ -24,6 +24,12 @@ DecodeResult decodeWebp(ByteView data, const DecodeRequest &request)
         r.facts.orientation = exifOrientation(ByteView(exif.chunk.bytes, exif.chunk.size));
         WebPDemuxReleaseChunkIterator(&exif);
     }
+    WebPChunkIterator icc;
+    if (WebPDemuxGetChunk(demux.get(), "ICCP", 1, &icc)) {
+        r.metadata.icc =
+            QByteArray(reinterpret_cast<const char *>(icc.chunk.bytes), qsizetype(icc.chunk.size));
+        WebPDemuxReleaseChunkIterator(&icc);
+    }
     WebPDecoderConfig config;
     WebPInitDecoderConfig(&config);
     const bool ok =

@@ -111,7 +111,8 @@ QImage TSnapshotStore::load(int n)
             return *it;
     }
     lumora::codecs::DecodeRequest request;
-    request.autoOrient = false; // the snapshot was written upright
+    request.autoOrient = false;   // the snapshot was written upright
+    request.readMetadata = false; // and holds nothing but pixels
     const lumora::codecs::DecodeResult r = lumora::codecs::decodeFile(m_folder + name, request);
     if (!r.ok())
         return {};

@@ -528,6 +528,7 @@ QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::Decod
         return result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error;
     }
     Image1->setImage(result.image);
+    m_metadata = result.metadata;
     LoadWarning = statusNote(result);
     m_snapshots.reset();
     PushUndoSnapshot(); // snapshot 1 is the picture as loaded
@@ -544,6 +545,7 @@ QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::Decod
         const QImage trimmed = resizemath::areaCapture(Image1->image(), *trim);
         if (!trimmed.isNull()) {
             showPicture(trimmed);
+            m_metadata = {}; // a screen capture, not the photo read
             Modified = true;
         }
     }
@@ -568,7 +570,9 @@ QString TMDIChild1::SavePicture(const QString &path, int format)
     // Saved as seen: the layers are drawn into the picture for good.
     const QImage merged = MergedPicture();
     showPicture(merged);
-    const lumora::codecs::EncodeOptions options = SaveFormats::encodeOptions(format, merged);
+    lumora::codecs::EncodeOptions options = SaveFormats::encodeOptions(format, merged);
+    options.quality = Globals().JpegQuality;
+    options.metadata = m_metadata;
     // Encoded on a worker: compressing a large picture takes seconds, and the
     // window keeps painting meanwhile. Input waits until the file is
     // written, so nothing changes the picture half-way, and the window

@@ -203,6 +203,9 @@ private:
     QImage pastedIntoSelection(const QImage &pasted);
 
     PictureSource m_source;
+    // What the file read held besides its pixels, written again on saving;
+    // none for a picture made in the program.
+    lumora::codecs::PictureMetadata m_metadata;
     // Until the picture fetched from the internet is on the screen.
     bool m_fromInternet = false;
     std::unique_ptr<TSnapshotStore> m_snapshots;

@@ -87,6 +87,32 @@ TEST_F(BatchPictures, MisnamedAndNamelessPicturesConvertWithANote)
     EXPECT_TRUE(said.contains("wrong extension") && said.contains("no extension")) << said.toStdString();
 }
 
+// Another reader's listing: `exiv2 -Pkv` prints "Key value" lines.
+QString exiv2Tags(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("exiv2"), {QStringLiteral("-Pkv"), file});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+TEST_F(BatchPictures, ConvertKeepsThePhotosMetadata)
+{
+    QProcess tag;
+    tag.start(QStringLiteral("exiv2"),
+              {"-Mset Exif.Image.Make TestMaker", "-Mset Exif.Photo.DateTimeOriginal 2021:06:05 10:20:30",
+               "-Mset Xmp.dc.creator Ann Example", "mo", in("tall.jpg")});
+    ASSERT_TRUE(tag.waitForFinished(60000) && tag.exitCode() == 0);
+    for (const char *to : {"png", "tif", "jpg"}) {
+        const QString dest = at(QStringLiteral("kept-") + to);
+        ASSERT_EQ(runBatch({"convert", "--to", to, "--dest", dest, in("tall.jpg")}), 0) << to;
+        const QString tags = exiv2Tags(dest + "/tall." + to);
+        for (const char *want :
+             {"Exif.Image.Make TestMaker", "Exif.Photo.DateTimeOriginal 2021:06:05 10:20:30", "Ann Example"})
+            EXPECT_TRUE(tags.contains(want)) << to << ": " << want << " missing in " << tags.toStdString();
+    }
+}
+
 using Args = std::vector<std::string>;
 
 bool writeBytes(const std::string &path, const QByteArray &data)
