@@ -62,7 +62,9 @@ void TGlobals::SetDefaultOptions()
     HelpTop = 100;
     HelpHeight = 400;
     HelpWidth = 600;
-    JpegQuality = 9;
+    // Every JPEG the picture window saves is written at this quality, so a
+    // fresh setting is one that keeps photos looking as they did.
+    JpegQuality = 90;
     PlayerVolume = -600;
     TextFontSize = 10;
     TextFontColor = 0x800000;

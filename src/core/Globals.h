@@ -37,7 +37,7 @@ public:
     int HelpTop = 100;
     int HelpHeight = 400;
     int HelpWidth = 600;
-    int JpegQuality = 9;
+    int JpegQuality = 90;
     int PlayerVolume = -600;
     int TextFontSize = 10;
     int TextFontColor = 0x800000; // navy

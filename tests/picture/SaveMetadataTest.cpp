@@ -85,6 +85,18 @@ TEST_F(PictureSave, JpegQualityOptionSetsTheQuality)
         sizes[i] = QFileInfo(file).size();
     }
     EXPECT_LT(sizes[0] * 2, sizes[1]);
+
+    // A fresh setting keeps a photo close to what it was: far closer than
+    // quality 9 would, which blurs and blocks it.
+    const auto loss = [&](const QString &file) {
+        EXPECT_EQ(win->SavePicture(path(file), jpeg), QString());
+        return lumora::testing::compare(QImage(path(file)), QImage(path("detail.png"))).mean;
+    };
+    Globals().JpegQuality = 9;
+    const double poor = loss("q9.jpg");
+    Globals().SetDefaultOptions();
+    const double fresh = loss("default.jpg");
+    EXPECT_LT(fresh * 2, poor) << fresh << " against " << poor;
 }
 
 } // namespace
