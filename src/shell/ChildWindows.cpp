@@ -57,6 +57,21 @@ void TChildWindows::recordFile(const QString &path)
     }
 }
 
+void TChildWindows::renameRecord(const QString &from, const QString &to)
+{
+    if (const int entry = m_box->findText(from, Qt::MatchFixedString | Qt::MatchCaseSensitive); entry >= 0) {
+        m_updatingBox = true;
+        m_box->setItemText(entry, to);
+        m_updatingBox = false;
+    }
+    for (QAction *a : m_menu->actions()) {
+        if (a->text() == from) {
+            a->setText(to);
+            break;
+        }
+    }
+}
+
 void TChildWindows::addBoxEntry(const QString &text)
 {
     m_updatingBox = true;
