@@ -176,7 +176,7 @@ int nextCommand(const QString &folder, bool ahead)
     Scratch s;
     if (!prepare(s) || !warmUp(s))
         return 1;
-    const QStringList files = TMDIChild1::FolderPictures(folder);
+    const QStringList files = TMDIChild1::FolderPictures(QDir(folder).absolutePath());
     if (files.size() < 3) {
         std::fprintf(stderr, "need three pictures in %s\n", qPrintable(folder));
         return 1;
@@ -272,7 +272,7 @@ int thumbsCommand(const QString &folder)
             const int height = grid->viewport()->height();
             int i = 0;
             for (; i < grid->count() && grid->cellRect(i).top() < height; ++i)
-                if (grid->item(i).image.isNull() && !grid->item(i).failed)
+                if (grid->item(i).image.isNull())
                     return false;
             screenful = i;
             return i > 0;

@@ -133,20 +133,23 @@ if wants peers; then
     $sudo_cmd apt-get install -y --no-install-recommends qimgv >/dev/null
   fi
   home=$(mktemp -d)
-  # A first run makes Lumora's application folder; later runs are ordinary starts.
-  LUMORA_HOME=$home LUMORA_EXIT_AFTER_SHOW=1 "$build/lumora" >/dev/null 2>&1 || true
+  # A first run makes Lumora's application folder; each timed run starts from
+  # a copy of it, so no run reopens the file the one before it showed.
+  mkdir -p "$home/lumora-first" "$home/qimgv"
+  LUMORA_HOME=$home/lumora-first LUMORA_EXIT_AFTER_SHOW=1 "$build/lumora" >/dev/null 2>&1 || true
   peer_ms() { # name command...: median ms to the marker on the screen
     local name=$1
     shift
     for i in $(seq "$runs"); do
+      rm -rf "$home/lumora" && cp -a "$home/lumora-first" "$home/lumora"
       "$build/bench/screen_wait" 255 0 255 1500 30000 -- "$@" >>"$work/peer-$name" 2>>"$work/log" || true
       sleep 0.3
     done
     median <"$work/peer-$name"
   }
   cat "$marked" >/dev/null # in the page cache for all
-  qimgv_ms=$(peer_ms qimgv env HOME="$home" qimgv "$marked")
-  lumora_ms=$(peer_ms lumora env LUMORA_HOME="$home" "$build/lumora" "$marked")
+  qimgv_ms=$(peer_ms qimgv env HOME="$home/qimgv" qimgv "$marked")
+  lumora_ms=$(peer_ms lumora env LUMORA_HOME="$home/lumora" "$build/lumora" "$marked")
   echo "viewer whole program, 24 MP JPEG to its first frame: lumora $lumora_ms ms, qimgv $qimgv_ms ms," \
     "ratio $(ratio "$lumora_ms" "$qimgv_ms") (target <= 0.70)"
   echo "  each run: lumora $(tr '\n' ' ' <"$work/peer-lumora")ms; qimgv $(tr '\n' ' ' <"$work/peer-qimgv")ms"

@@ -622,8 +622,7 @@ QStringList TMDIChild1::FolderPictures(const QString &folder)
         return false;
     };
     QStringList names;
-    for (const QString &name :
-         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::NoSort))
         if (isPicture(name))
             names << name;
     // As the folder list sorts its names.
@@ -792,7 +791,8 @@ void TMDIChild1::goTo(int step, bool fromEnd)
     if (!m_move && !mayLeavePicture())
         return;
     Move move;
-    move.from = m_move ? m_move->from : PicturePath;
+    // Whole paths, as the folder's files are listed.
+    move.from = m_move ? m_move->from : QFileInfo(PicturePath).absoluteFilePath();
     move.fromPicture = m_move ? m_move->fromPicture : Image1->image();
     move.files = FolderPictures(QFileInfo(move.from).absolutePath());
     move.step = step;
@@ -861,9 +861,10 @@ void TMDIChild1::decodeNeighboursAhead()
         m_ahead.clear();
         return;
     }
-    const QStringList files = FolderPictures(QFileInfo(PicturePath).absolutePath());
+    const QFileInfo shown(PicturePath);
+    const QStringList files = FolderPictures(shown.absolutePath());
     const auto n = int(files.size());
-    const int i = int(files.indexOf(PicturePath));
+    const int i = int(files.indexOf(shown.absoluteFilePath()));
     QStringList wanted;
     if (i >= 0 && n > 1) {
         wanted << files.at((i + 1) % n);

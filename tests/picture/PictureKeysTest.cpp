@@ -14,12 +14,16 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 
 namespace {
+
+using lumora::imaging::PictureView;
 
 class PictureKeys : public ScratchHome
 {
@@ -126,7 +130,13 @@ TEST_F(PictureKeys, KeyTable)
              EXPECT_GT(zoomNow(), zoom);
              zoom = zoomNow();
          }},
-        {"- zooms out", Qt::Key_Minus, {}, [&] { EXPECT_LT(zoomNow(), zoom); }},
+        {"- zooms out",
+         Qt::Key_Minus,
+         {},
+         [&] {
+             EXPECT_LT(zoomNow(), zoom);
+             zoom = zoomNow();
+         }},
         {"Ctrl++ zooms in", Qt::Key_Plus, Qt::ControlModifier, [&] { EXPECT_GT(zoomNow(), zoom); }},
         {"F fits", Qt::Key_F, {}, [&] { EXPECT_NEAR(zoomNow(), win->Image1->fitZoomPercent(), 0.01); }},
         {"0: actual size",
@@ -165,6 +175,31 @@ TEST_F(PictureKeys, KeyTable)
         c.check();
     }
     EXPECT_FALSE(win->Modified);
+}
+
+TEST_F(PictureKeys, CtrlWheelZoomsAboutThePointerAndTheWheelScrolls)
+{
+    open(picture("a.png", Qt::red, QSize(2000, 1500)));
+    PictureView *view = win->Image1;
+    view->setZoomPercent(50);
+    const auto wheel = [view](QPointF at, int delta, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    const QPointF pointer(200, 150);
+    const QPointF held = view->viewToBitmap(pointer);
+    wheel(pointer, 120, Qt::ControlModifier);
+    EXPECT_NEAR(view->zoomPercent(), 62.5, 0.01);
+    EXPECT_NEAR(view->viewToBitmap(pointer).x(), held.x(), 2);
+    EXPECT_NEAR(view->viewToBitmap(pointer).y(), held.y(), 2);
+    EXPECT_FALSE(view->autoShrink());
+
+    const double zoom = view->zoomPercent();
+    const int scrolled = view->verticalScrollBar()->value();
+    wheel(pointer, -120, Qt::NoModifier);
+    EXPECT_EQ(view->zoomPercent(), zoom);
+    EXPECT_GT(view->verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(PictureKeys, UndoAndRedoKeys)

@@ -50,6 +50,7 @@ protected:
         QMdiSubWindow *w = win->MDIClient->currentSubWindow();
         return w ? qobject_cast<TMDIChild1 *>(w->widget()) : nullptr;
     }
+    QWidget *focused() const { return QApplication::focusWidget() ? QApplication::focusWidget() : win.get(); }
     std::unique_ptr<TLumview1> win;
 };
 
@@ -89,16 +90,16 @@ TEST_F(MainWindowKeys, WindowKeysWorkOnTheChildWindows)
     ASSERT_TRUE(waitForPictures(win->MDIClient));
     ASSERT_EQ(win->MDIClient->subWindowList().size(), 2);
     QMdiSubWindow *before = win->MDIClient->currentSubWindow();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(focused(), Qt::Key_Tab, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return win->MDIClient->currentSubWindow() != before; }));
 
     // Escape keeps its meaning in the main window: the stop flag.
     Globals().StopRequested = false;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(focused(), Qt::Key_Escape);
     EXPECT_TRUE(Globals().StopRequested);
     Globals().StopRequested = false;
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(focused(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return win->MDIClient->subWindowList().size() == 1; }));
 }
 
@@ -120,7 +121,8 @@ TEST_F(MainWindowKeys, GoingThroughTheFolderKeepsTheListsInStep)
     EXPECT_EQ(win->StartFile, path("photos/b.png"));
     // Closing still finds the window's entries.
     win->MDIClient->currentSubWindow()->close();
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win->MDIClient->subWindowList().isEmpty());
     EXPECT_LT(win->TCMBWIN->findText(path("photos/b.png")), 0);
 }
 
