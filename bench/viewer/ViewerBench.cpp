@@ -166,7 +166,7 @@ int openCommand(const QString &path, bool fitted)
     if (!w)
         return 1;
     std::printf("frame_ms %.1f\nzoom_percent %.1f\nsize %dx%d\n", ms, w->Image1->zoomPercent(),
-                w->Image1->image().width(), w->Image1->image().height());
+                w->Image1->pictureSize().width(), w->Image1->pictureSize().height());
     delete w;
     return 0;
 }
@@ -187,6 +187,15 @@ int nextCommand(const QString &folder, bool ahead)
     w->resize(1280, 800);
     w->Image1->setAutoFit(true);
     w->setDecodeAhead(ahead);
+    // The cold open of the first picture in this window is the yardstick of
+    // a cold next: the same window, the same size, timed the same way.
+    QElapsedTimer openClock;
+    double openMs = -1;
+    PictureView *firstView = w->Image1;
+    FrameWatch opened(
+        firstView->viewport(), [firstView] { return firstView->hasPicture(); },
+        [&] { openMs = msSince(openClock); });
+    openClock.start();
     w->show();
     QEventLoop settle;
     QTimer poll;
@@ -226,7 +235,7 @@ int nextCommand(const QString &folder, bool ahead)
         std::fprintf(stderr, "no frame of the next picture\n");
         return 1;
     }
-    std::printf("next_ms %.1f\nshown %s\n", frameMs, qPrintable(w->PicturePath));
+    std::printf("open_ms %.1f\nnext_ms %.1f\nshown %s\n", openMs, frameMs, qPrintable(w->PicturePath));
     delete w;
     return 0;
 }

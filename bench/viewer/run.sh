@@ -116,11 +116,11 @@ if wants next; then
   for i in $(seq "$runs"); do
     "$bench" next "$data/series" cold >"$work/next-cold-$i" 2>>"$work/log"
     "$bench" next "$data/series" ahead >"$work/next-ahead-$i" 2>>"$work/log"
-    "$bench" open "$data/series/photo0000.jpg" fitted >"$work/next-open-$i" 2>>"$work/log"
   done
   cold=$(value next_ms "$work"/next-cold-* | median)
   ahead=$(value next_ms "$work"/next-ahead-* | median)
-  open_ms=$(value frame_ms "$work"/next-open-* | median)
+  # The cold open of the first picture in the same window, timed the same way.
+  open_ms=$(value open_ms "$work"/next-cold-* | median)
   echo "viewer next: cold $cold ms, cold open $open_ms ms, ratio $(ratio "$cold" "$open_ms") (target < 1.20);" \
     "decoded ahead $ahead ms (target < 50 ms)"
 fi

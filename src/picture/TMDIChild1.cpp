@@ -34,13 +34,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtConcurrent/qtconcurrenttask.h>
 
 #include <algorithm>
 
@@ -68,6 +68,13 @@ QThreadPool &pictureLoadPool()
     static QThreadPool pool;
     static const bool sized = [] {
         pool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        // Tasks still running when the program ends finish while the
+        // application (and the global pool that Qt's smooth scaling splits
+        // its work onto) is still there; decodes not started are dropped.
+        qAddPostRoutine([] {
+            pool.clear();
+            pool.waitForDone();
+        });
         return true;
     }();
     Q_UNUSED(sized);
@@ -605,7 +612,6 @@ bool hasReducedDecodes(const QString &path)
 
 // Task priorities on the picture-loading pool: what is to be shown now goes
 // before what is decoded ahead.
-constexpr int kPreviewPriority = 2;
 constexpr int kShowPriority = 1;
 constexpr int kAheadPriority = 0;
 
@@ -638,26 +644,43 @@ QStringList TMDIChild1::FolderPictures(const QString &folder)
     return paths;
 }
 
-QFuture<TMDIChild1::Decoded> TMDIChild1::decodeForView(const QString &path, int priority) const
+QFuture<TMDIChild1::Decoded> TMDIChild1::decodeForView(const QString &path, int priority,
+                                                       QSize previewBox) const
 {
     const QSize viewport = Image1->maximumViewportSize();
     const bool shrink = Image1->autoShrink(), stretch = Image1->autoStretch();
     const double zoom = Image1->zoomPercent();
-    return QtConcurrent::task([path, viewport, shrink, stretch, zoom] {
-               Decoded d;
-               d.result = lumora::codecs::decodeFile(path);
-               if (d.result.ok()) {
-                   const QSize shown =
-                       PictureView::scaledCopySize(d.result.image.size(), viewport, shrink, stretch, zoom);
-                   if (!shown.isEmpty())
-                       d.prescaled =
-                           d.result.image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-               }
-               return d;
-           })
-        .onThreadPool(pictureLoadPool())
-        .withPriority(priority)
-        .spawn();
+    // One task, the stand-in first: run side by side, the two decodes would
+    // share the cores and each come later than it does alone.
+    auto promise = std::make_shared<QPromise<Decoded>>();
+    QFuture<Decoded> future = promise->future();
+    promise->start();
+    pictureLoadPool().start(
+        [promise, path, viewport, shrink, stretch, zoom, previewBox] {
+            if (!previewBox.isEmpty()) {
+                lumora::codecs::DecodeRequest request;
+                request.minimumSize = previewBox;
+                Decoded preview;
+                preview.preview = true;
+                preview.result = lumora::codecs::decodeFile(path, request);
+                if (promise->isCanceled())
+                    return;
+                promise->addResult(preview);
+            }
+            Decoded d;
+            d.result = lumora::codecs::decodeFile(path);
+            if (d.result.ok()) {
+                const QSize shown =
+                    PictureView::scaledCopySize(d.result.image.size(), viewport, shrink, stretch, zoom);
+                if (!shown.isEmpty())
+                    d.prescaled =
+                        d.result.image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            }
+            promise->addResult(d);
+            promise->finish();
+        },
+        priority);
+    return future;
 }
 
 void TMDIChild1::startLoad(const QString &path, int step)
@@ -665,47 +688,42 @@ void TMDIChild1::startLoad(const QString &path, int step)
     const quint64 generation = ++m_generation;
     m_loading = true;
     setCursor(Qt::BusyCursor);
-    QFuture<Decoded> full = m_ahead.value(path);
-    if (full.isValid()) {
+    QFuture<Decoded> decode = m_ahead.value(path);
+    if (decode.isValid()) {
         m_ahead.remove(path);
     } else {
         // A fitted view shows a reduced decode first: it is read in a
         // fraction of the time, and the picture itself replaces it.
-        if (Image1->autoShrink() && hasReducedDecodes(path)) {
-            lumora::codecs::DecodeRequest request;
-            request.minimumSize = Image1->maximumViewportSize();
-            auto *preview = new QFutureWatcher<lumora::codecs::DecodeResult>(this);
-            connect(preview, &QFutureWatcherBase::finished, this, [this, preview, generation] {
-                const lumora::codecs::DecodeResult r = preview->result();
-                preview->deleteLater();
-                if (generation != m_generation || !m_loading || !r.ok())
-                    return;
-                QSize fullSize = r.facts.size;
-                if (r.facts.orientation >= 5 && r.facts.orientation <= 8)
-                    fullSize.transpose(); // turned upright on decoding
-                if (r.image.size() == fullSize)
-                    return; // not reduced: the picture itself is as near
-                Image1->setPreview(r.image, fullSize);
-                Image1->show();
-                ImgLabel1->hide();
-            });
-            preview->setFuture(
-                QtConcurrent::task([path, request] { return lumora::codecs::decodeFile(path, request); })
-                    .onThreadPool(pictureLoadPool())
-                    .withPriority(kPreviewPriority)
-                    .spawn());
-        }
-        full = decodeForView(path, kShowPriority);
+        const bool preview = Image1->autoShrink() && hasReducedDecodes(path);
+        decode = decodeForView(path, kShowPriority, preview ? Image1->maximumViewportSize() : QSize());
     }
     // The watcher belongs to this window: closing the window while the
     // decode runs deletes it, and its result goes nowhere.
     auto *watcher = new QFutureWatcher<Decoded>(this);
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher, generation](int index) {
+        const Decoded d = watcher->resultAt(index);
+        if (!d.preview || generation != m_generation || !m_loading || !d.result.ok())
+            return;
+        QSize fullSize = d.result.facts.size;
+        if (d.result.facts.orientation >= 5 && d.result.facts.orientation <= 8)
+            fullSize.transpose(); // turned upright on decoding
+        if (d.result.image.size() == fullSize)
+            return; // not reduced: the picture itself is as near
+        Image1->setPreview(d.result.image, fullSize);
+        Image1->show();
+        ImgLabel1->hide();
+    });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, path, step] {
-        const Decoded decoded = watcher->result();
+        const QList<Decoded> results = watcher->future().results();
         watcher->deleteLater();
+        Decoded decoded = results.isEmpty() ? Decoded{} : results.last();
+        if (decoded.preview)
+            decoded = Decoded{}; // the task ended early
+        if (decoded.result.error.isEmpty() && decoded.result.image.isNull())
+            decoded.result.error = QStringLiteral("The picture could not be read.");
         onFullDecoded(generation, path, step, decoded);
     });
-    watcher->setFuture(full);
+    watcher->setFuture(decode);
 }
 
 void TMDIChild1::onFullDecoded(quint64 generation, const QString &path, int step, const Decoded &decoded)
@@ -877,7 +895,7 @@ void TMDIChild1::decodeNeighboursAhead()
         it = wanted.contains(it.key()) ? std::next(it) : m_ahead.erase(it);
     for (const QString &file : wanted)
         if (!m_ahead.contains(file))
-            m_ahead.insert(file, decodeForView(file, kAheadPriority));
+            m_ahead.insert(file, decodeForView(file, kAheadPriority, QSize()));
 }
 
 void TMDIChild1::setDecodeAhead(bool on)

@@ -246,13 +246,15 @@ private:
     {
         lumora::codecs::DecodeResult result;
         QImage prescaled;
+        bool preview = false; // a reduced decode standing in, the picture itself to follow
     };
     // Decodes `path` on the picture-loading pool; the stand-in of a JPEG
     // first when the view fits the picture. Results of a load overtaken by a
     // newer one are dropped.
     void startLoad(const QString &path, int step);
     void onFullDecoded(quint64 generation, const QString &path, int step, const Decoded &decoded);
-    QFuture<Decoded> decodeForView(const QString &path, int priority) const;
+    // previewBox: also a reduced decode covering it, delivered first.
+    QFuture<Decoded> decodeForView(const QString &path, int priority, QSize previewBox) const;
     // Leaving the picture shown for another of its folder: step +1/-1, or
     // `first` to start at an end.
     void goTo(int step, bool fromEnd);
