@@ -9,6 +9,12 @@
 //                                         longest the UI thread stayed away
 //   viewer_bench memory FILE N            N picture windows of FILE in an MDI
 //                                         area, peak resident memory
+//   viewer_bench next DIR cold|ahead      a fitted window on DIR's first
+//                                         picture, Right pressed: to the first
+//                                         frame of the next one, read cold or
+//                                         decoded ahead while the first showed
+//   viewer_bench marked SRC DST           DST: SRC with a block of the marker
+//                                         colour screen_wait looks for
 //
 // Each command first opens and closes a window on a small picture, so the
 // figures are those of a program already running (fonts, styles and the
@@ -26,8 +32,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -99,7 +107,8 @@ TMDIChild1 *openWindow(const QString &path, QWidget *parentArea, bool fitted, do
     PictureView *view = w->Image1;
     FrameWatch watch(
         view->viewport(),
-        [view, fitted] { return !view->image().isNull() && (!fitted || view->zoomPercent() < 100); },
+        // The first frame with the picture or its reduced stand-in.
+        [view, fitted] { return view->hasPicture() && (!fitted || view->zoomPercent() < 100); },
         [&] {
             if (frameMs)
                 *frameMs = msSince(clock);
@@ -157,9 +166,92 @@ int openCommand(const QString &path, bool fitted)
     if (!w)
         return 1;
     std::printf("frame_ms %.1f\nzoom_percent %.1f\nsize %dx%d\n", ms, w->Image1->zoomPercent(),
-                w->Image1->image().width(), w->Image1->image().height());
+                w->Image1->pictureSize().width(), w->Image1->pictureSize().height());
     delete w;
     return 0;
+}
+
+int nextCommand(const QString &folder, bool ahead)
+{
+    Scratch s;
+    if (!prepare(s) || !warmUp(s))
+        return 1;
+    const QStringList files = TMDIChild1::FolderPictures(QDir(folder).absolutePath());
+    if (files.size() < 3) {
+        std::fprintf(stderr, "need three pictures in %s\n", qPrintable(folder));
+        return 1;
+    }
+    PictureSource source;
+    source.path = files.first();
+    auto *w = new TMDIChild1(source);
+    w->resize(1280, 800);
+    w->Image1->setAutoFit(true);
+    w->setDecodeAhead(ahead);
+    // The cold open of the first picture in this window is the yardstick of
+    // a cold next: the same window, the same size, timed the same way.
+    QElapsedTimer openClock;
+    double openMs = -1;
+    PictureView *firstView = w->Image1;
+    FrameWatch opened(
+        firstView->viewport(), [firstView] { return firstView->hasPicture(); },
+        [&] { openMs = msSince(openClock); });
+    openClock.start();
+    w->show();
+    QEventLoop settle;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &settle, [&] {
+        if (!w->isLoading() && (!ahead || w->isDecodedAhead(files.at(1))))
+            settle.quit();
+    });
+    poll.start(5);
+    if (!runUntil(settle, 60000)) {
+        std::fprintf(stderr, "the first picture did not load\n");
+        return 1;
+    }
+    poll.stop();
+    // Quiet for a moment, as a user looking at the picture would be.
+    QEventLoop rest;
+    QTimer::singleShot(300, &rest, &QEventLoop::quit);
+    rest.exec();
+
+    PictureView *view = w->Image1;
+    const qint64 before = view->image().cacheKey();
+    QElapsedTimer clock;
+    double frameMs = -1;
+    QEventLoop loop;
+    FrameWatch watch(
+        view->viewport(),
+        [view, before] {
+            return view->hasPreview() || (!view->image().isNull() && view->image().cacheKey() != before);
+        },
+        [&] {
+            frameMs = msSince(clock);
+            loop.quit();
+        });
+    clock.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    if (!runUntil(loop, 60000)) {
+        std::fprintf(stderr, "no frame of the next picture\n");
+        return 1;
+    }
+    std::printf("open_ms %.1f\nnext_ms %.1f\nshown %s\n", openMs, frameMs, qPrintable(w->PicturePath));
+    delete w;
+    return 0;
+}
+
+int markedCommand(const QString &from, const QString &to)
+{
+    const lumora::codecs::DecodeResult d = lumora::codecs::decodeFile(from);
+    if (!d.ok())
+        return 1;
+    QImage img = d.image.convertToFormat(QImage::Format_RGB32);
+    // Near the top left, so it is on the screen both fitted and at 100 %.
+    const QRect block(img.width() / 20, img.height() / 20, img.width() / 7, img.height() / 7);
+    QPainter p(&img);
+    p.fillRect(block, QColor(255, 0, 255));
+    p.end();
+    return lumora::codecs::encodeFile(img, to).isEmpty() ? 0 : 1;
 }
 
 int thumbsCommand(const QString &folder)
@@ -189,7 +281,7 @@ int thumbsCommand(const QString &folder)
             const int height = grid->viewport()->height();
             int i = 0;
             for (; i < grid->count() && grid->cellRect(i).top() < height; ++i)
-                if (grid->item(i).image.isNull() && !grid->item(i).failed)
+                if (grid->item(i).image.isNull())
                     return false;
             screenful = i;
             return i > 0;
@@ -284,6 +376,12 @@ int main(int argc, char **argv)
         return thumbsCommand(args[1]);
     if (command == QStringLiteral("memory") && args.size() == 3)
         return memoryCommand(args[1], args[2].toInt());
-    std::fprintf(stderr, "usage: viewer_bench open FILE actual|fitted | thumbs DIR | memory FILE N\n");
+    if (command == QStringLiteral("next") && args.size() == 3)
+        return nextCommand(args[1], args[2] == QStringLiteral("ahead"));
+    if (command == QStringLiteral("marked") && args.size() == 3)
+        return markedCommand(args[1], args[2]);
+    std::fprintf(stderr,
+                 "usage: viewer_bench open FILE actual|fitted | thumbs DIR | memory FILE N | next DIR "
+                 "cold|ahead | marked SRC DST\n");
     return 2;
 }

@@ -6,7 +6,13 @@
 #  - a thumbnail window over PHOTOS (1000) 12 MP photos: the first screenful
 #    painted, the whole folder against vipsthumbnail making the same 88 px
 #    thumbnails, and the longest the UI thread left a 10 ms timer waiting;
-#  - peak resident memory with ten 24 MP picture windows open.
+#  - peak resident memory with ten 24 MP picture windows open;
+#  - next/previous between 24 MP JPEGs in one window: Right to the first frame
+#    of the next picture, read cold and decoded ahead, against the cold open;
+#  - whole programs against qimgv: process start to the first frame on the X
+#    screen showing the picture (screen_wait watches for the marker block the
+#    test picture carries), every program timed the same way under one Xvfb
+#    started with -noreset. Peers missing are installed through apt.
 # The windows are timed inside a program already running (see
 # ViewerBench.cpp), under Xvfb unless DISPLAY or QT_QPA_PLATFORM is set.
 #
@@ -14,12 +20,13 @@
 #   cmake -S . -B build/viewer-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
 #         -DLUMORA_BUILD_BENCH=ON -DLUMORA_BUILD_TESTS=OFF
 #   cmake --build build/viewer-bench --target viewer_bench codec_bench
-# Usage: bench/viewer/run.sh BUILD_DIR [open] [thumbs] [memory]  (all three
-# when none is named)
+# BUILD_DIR also needs screen_wait and lumora for the whole-program part.
+# Usage: bench/viewer/run.sh BUILD_DIR [open] [thumbs] [memory] [next] [peers]
+# (all when none is named)
 set -euo pipefail
 build=${1:?build folder}
 shift
-parts=${*:-open thumbs memory}
+parts=${*:-open thumbs memory next peers}
 wants() { [[ " $parts " == *" $1 "* ]]; }
 bench=$build/bench/viewer_bench
 photos=${PHOTOS:-1000}
@@ -54,9 +61,19 @@ fi
 "$build/bench/codecs/codec_bench" photos 1 6000x4000 "$data/big"
 big=$data/big/photo0000.jpg
 
+if wants next || wants peers; then
+  mkdir -p "$data/series"
+  if [ "$(find "$data/series" -name '*.jpg' | wc -l)" -lt 5 ]; then
+    "$build/bench/codecs/codec_bench" photos 5 6000x4000 "$data/series"
+  fi
+  marked=$data/marked-24mp.jpg
+  [ -s "$marked" ] || "$bench" marked "$big" "$marked"
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  # -displayfd picks a free display, so other benchmarks' servers do not clash.
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # -displayfd picks a free display, so other benchmarks' servers do not clash;
+  # -noreset keeps the server as it is between the programs timed on it.
+  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xpid=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(cat "$work/display")
@@ -92,6 +109,51 @@ if wants open; then
   djpeg=$(hf_median_ms "$work/djpeg.json")
   echo "viewer open: $fitted ms fitted first frame ($actual ms at 100 %), djpeg $djpeg ms," \
     "ratio $(ratio "$fitted" "$djpeg") (at 100 %: $(ratio "$actual" "$djpeg")) (target <= 1.50)"
+fi
+
+# --- next and previous in one window ------------------------------------------------
+if wants next; then
+  for i in $(seq "$runs"); do
+    "$bench" next "$data/series" cold >"$work/next-cold-$i" 2>>"$work/log"
+    "$bench" next "$data/series" ahead >"$work/next-ahead-$i" 2>>"$work/log"
+  done
+  cold=$(value next_ms "$work"/next-cold-* | median)
+  ahead=$(value next_ms "$work"/next-ahead-* | median)
+  # The cold open of the first picture in the same window, timed the same way.
+  open_ms=$(value open_ms "$work"/next-cold-* | median)
+  echo "viewer next: cold $cold ms, cold open $open_ms ms, ratio $(ratio "$cold" "$open_ms") (target < 1.20);" \
+    "decoded ahead $ahead ms (target < 50 ms)"
+fi
+
+# --- whole programs against qimgv -------------------------------------------------
+if wants peers; then
+  if ! command -v qimgv >/dev/null; then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
+    $sudo_cmd apt-get install -y --no-install-recommends qimgv >/dev/null
+  fi
+  home=$(mktemp -d)
+  # A first run makes Lumora's application folder; each timed run starts from
+  # a copy of it, so no run reopens the file the one before it showed.
+  mkdir -p "$home/lumora-first" "$home/qimgv"
+  LUMORA_HOME=$home/lumora-first LUMORA_EXIT_AFTER_SHOW=1 "$build/lumora" >/dev/null 2>&1 || true
+  peer_ms() { # name command...: median ms to the marker on the screen
+    local name=$1
+    shift
+    for i in $(seq "$runs"); do
+      rm -rf "$home/lumora" && cp -a "$home/lumora-first" "$home/lumora"
+      "$build/bench/screen_wait" 255 0 255 1500 30000 -- "$@" >>"$work/peer-$name" 2>>"$work/log" || true
+      sleep 0.3
+    done
+    median <"$work/peer-$name"
+  }
+  cat "$marked" >/dev/null # in the page cache for all
+  qimgv_ms=$(peer_ms qimgv env HOME="$home/qimgv" qimgv "$marked")
+  lumora_ms=$(peer_ms lumora env LUMORA_HOME="$home/lumora" "$build/lumora" "$marked")
+  echo "viewer whole program, 24 MP JPEG to its first frame: lumora $lumora_ms ms, qimgv $qimgv_ms ms," \
+    "ratio $(ratio "$lumora_ms" "$qimgv_ms") (target <= 0.70)"
+  echo "  each run: lumora $(tr '\n' ' ' <"$work/peer-lumora")ms; qimgv $(tr '\n' ' ' <"$work/peer-qimgv")ms"
+  rm -rf "$home"
 fi
 
 # --- thumbnail window over the folder --------------------------------------------

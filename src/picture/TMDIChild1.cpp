@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -33,12 +34,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -64,6 +68,13 @@ QThreadPool &pictureLoadPool()
     static QThreadPool pool;
     static const bool sized = [] {
         pool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        // Tasks still running when the program ends finish while the
+        // application (and the global pool that Qt's smooth scaling splits
+        // its work onto) is still there; decodes not started are dropped.
+        qAddPostRoutine([] {
+            pool.clear();
+            pool.waitForDone();
+        });
         return true;
     }();
     Q_UNUSED(sized);
@@ -126,9 +137,15 @@ TMDIChild1::TMDIChild1(PictureSource source, QWidget *parent)
     connect(Image1, &PictureView::mouseMoved, this, &TMDIChild1::onMouseMoved);
     connect(Image1, &PictureView::mouseReleased, this, &TMDIChild1::onMouseReleased);
     connect(Image1, &PictureView::doubleClicked, this, &TMDIChild1::onDoubleClicked);
+    Image1->installEventFilter(this);
 }
 
-TMDIChild1::~TMDIChild1() = default;
+TMDIChild1::~TMDIChild1()
+{
+    // The view goes back into this window, so it is destroyed with it.
+    leaveFullScreen();
+    delete m_fullScreenHost;
+}
 
 void TMDIChild1::buildCommands()
 {
@@ -273,6 +290,35 @@ void TMDIChild1::bindCommands()
         if (handler)
             connect(a, &QAction::triggered, this, handler);
     }
+    bindStandardKeys();
+}
+
+void TMDIChild1::bindStandardKeys()
+{
+    // The desktop's keys for the editing commands. They work while this
+    // window has the keyboard: several picture windows share the main
+    // window, and each one's keys are its own. Menus and captions stay.
+    const auto keys = [](QKeySequence::StandardKey key, std::initializer_list<QKeySequence> more = {}) {
+        QList<QKeySequence> all = QKeySequence::keyBindings(key);
+        for (const QKeySequence &k : more)
+            if (!all.contains(k))
+                all << k;
+        return all;
+    };
+    const std::pair<const char *, QList<QKeySequence>> table[] = {
+        {"UndoImageEdit1", keys(QKeySequence::Undo)},
+        {"RedoImageEdit1", keys(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})},
+        {"Cut1", keys(QKeySequence::Cut)},
+        {"Copy1", keys(QKeySequence::Copy)},
+        {"Paste1", keys(QKeySequence::Paste)},
+    };
+    for (const auto &[name, sequences] : table) {
+        QAction *a = command(name);
+        a->setShortcuts(sequences);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a); // the redo action is in no menu: the window carries it
+    }
 }
 
 void TMDIChild1::showEvent(QShowEvent *e)
@@ -310,12 +356,7 @@ void TMDIChild1::showEvent(QShowEvent *e)
             // is in (the decode's result is then dropped).
             PictureName = QFileInfo(file).fileName();
             showLoadingLabel(QStringLiteral("Loading\u2026"));
-            loadInBackground([file] { return lumora::codecs::decodeFile(file); },
-                             [this, file](const lumora::codecs::DecodeResult &result) {
-                                 const QString error = takePicture(file, result);
-                                 if (!error.isEmpty())
-                                     failAndClose(error);
-                             });
+            startLoad(file, 0);
         }
     }
     const bool toolbars = g.ShowImageToolbar;
@@ -461,6 +502,16 @@ void TMDIChild1::fitFrameToPicture()
 
 bool TMDIChild1::eventFilter(QObject *watched, QEvent *event)
 {
+    // The view scrolls with the arrows and page keys itself; in this window
+    // they go through the folder, also while the view is on the whole screen.
+    if ((watched == Image1 || watched == m_fullScreenHost) && event->type() == QEvent::KeyPress &&
+        handleViewKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    if (watched == m_fullScreenHost && event->type() == QEvent::Close) {
+        event->ignore(); // the window manager's close: the view comes back
+        leaveFullScreen();
+        return true;
+    }
     // The downloaded picture is on the screen: from now on this window is an
     // ordinary picture window.
     if (watched == Image1->viewport() && event->type() == QEvent::Paint) {
@@ -519,7 +570,8 @@ bool TMDIChild1::OpenImage1(const QString &path)
     return error.isEmpty();
 }
 
-QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::DecodeResult &result)
+QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::DecodeResult &result,
+                                const QImage &prescaled, bool fitFrame)
 {
     PictureName = QFileInfo(path).fileName();
     if (!result.ok()) {
@@ -527,7 +579,7 @@ QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::Decod
         ImgLabel1->hide();
         return result.error.isEmpty() ? QStringLiteral("The picture could not be read.") : result.error;
     }
-    Image1->setImage(result.image);
+    Image1->setImage(result.image, prescaled);
     m_metadata = result.metadata;
     LoadWarning = statusNote(result);
     m_snapshots.reset();
@@ -551,9 +603,430 @@ QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::Decod
     }
     Image1->show();
     ImgLabel1->hide();
-    fitFrameToPicture();
+    if (fitFrame)
+        fitFrameToPicture();
     emit pictureLoaded(path);
     return {};
+}
+
+// --- loading, and going through the folder ------------------------------------
+
+namespace {
+
+bool hasReducedDecodes(const QString &path)
+{
+    // Only JPEG scales in the decoder for every file; elsewhere a reduced
+    // decode would cost as much as the picture itself.
+    const QString ext = lumora::codecs::extensionOf(path);
+    return ext == QLatin1String(".JPG") || ext == QLatin1String(".JPE") || ext == QLatin1String(".JPEG");
+}
+
+// Task priorities on the picture-loading pool: what is to be shown now goes
+// before what is decoded ahead.
+constexpr int kShowPriority = 1;
+constexpr int kAheadPriority = 0;
+
+} // namespace
+
+QStringList TMDIChild1::FolderPictures(const QString &folder)
+{
+    const TFileCatalog catalog;
+    const auto isPicture = [&catalog](const QString &name) {
+        const QString ext = TFileCatalog::UpperExtension(name);
+        for (int i = 0; i <= catalog.PictureLast; ++i)
+            if (ext.size() == catalog.PictureExts[i].size() + 1 && ext.mid(1) == catalog.PictureExts[i])
+                return true;
+        return false;
+    };
+    QStringList names;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::NoSort))
+        if (isPicture(name))
+            names << name;
+    // As the folder list sorts its names.
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    const QDir dir(folder);
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString &name : names)
+        paths << dir.filePath(name);
+    return paths;
+}
+
+QFuture<TMDIChild1::Decoded> TMDIChild1::decodeForView(const QString &path, int priority,
+                                                       QSize previewBox) const
+{
+    const QSize viewport = Image1->maximumViewportSize();
+    const bool shrink = Image1->autoShrink(), stretch = Image1->autoStretch();
+    const double zoom = Image1->zoomPercent();
+    // One task, the stand-in first: run side by side, the two decodes would
+    // share the cores and each come later than it does alone.
+    auto promise = std::make_shared<QPromise<Decoded>>();
+    QFuture<Decoded> future = promise->future();
+    promise->start();
+    pictureLoadPool().start(
+        [promise, path, viewport, shrink, stretch, zoom, previewBox] {
+            if (!previewBox.isEmpty()) {
+                lumora::codecs::DecodeRequest request;
+                request.minimumSize = previewBox;
+                Decoded preview;
+                preview.preview = true;
+                preview.result = lumora::codecs::decodeFile(path, request);
+                if (promise->isCanceled())
+                    return;
+                promise->addResult(preview);
+            }
+            Decoded d;
+            d.result = lumora::codecs::decodeFile(path);
+            if (d.result.ok()) {
+                const QSize shown =
+                    PictureView::scaledCopySize(d.result.image.size(), viewport, shrink, stretch, zoom);
+                if (!shown.isEmpty())
+                    d.prescaled =
+                        d.result.image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            }
+            promise->addResult(d);
+            promise->finish();
+        },
+        priority);
+    return future;
+}
+
+void TMDIChild1::startLoad(const QString &path, int step)
+{
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    setCursor(Qt::BusyCursor);
+    QFuture<Decoded> decode = m_ahead.value(path);
+    if (decode.isValid()) {
+        m_ahead.remove(path);
+    } else {
+        // A fitted view shows a reduced decode first: it is read in a
+        // fraction of the time, and the picture itself replaces it.
+        const bool preview = Image1->autoShrink() && hasReducedDecodes(path);
+        decode = decodeForView(path, kShowPriority, preview ? Image1->maximumViewportSize() : QSize());
+    }
+    // The watcher belongs to this window: closing the window while the
+    // decode runs deletes it, and its result goes nowhere.
+    auto *watcher = new QFutureWatcher<Decoded>(this);
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher, generation](int index) {
+        const Decoded d = watcher->resultAt(index);
+        if (!d.preview || generation != m_generation || !m_loading || !d.result.ok())
+            return;
+        QSize fullSize = d.result.facts.size;
+        if (d.result.facts.orientation >= 5 && d.result.facts.orientation <= 8)
+            fullSize.transpose(); // turned upright on decoding
+        if (d.result.image.size() == fullSize)
+            return; // not reduced: the picture itself is as near
+        Image1->setPreview(d.result.image, fullSize);
+        Image1->show();
+        ImgLabel1->hide();
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, path, step] {
+        const QList<Decoded> results = watcher->future().results();
+        watcher->deleteLater();
+        Decoded decoded = results.isEmpty() ? Decoded{} : results.last();
+        if (decoded.preview)
+            decoded = Decoded{}; // the task ended early
+        if (decoded.result.error.isEmpty() && decoded.result.image.isNull())
+            decoded.result.error = QStringLiteral("The picture could not be read.");
+        onFullDecoded(generation, path, step, decoded);
+    });
+    watcher->setFuture(decode);
+}
+
+void TMDIChild1::onFullDecoded(quint64 generation, const QString &path, int step, const Decoded &decoded)
+{
+    if (generation != m_generation)
+        return; // overtaken by a newer load
+    m_loading = false;
+    unsetCursor();
+    if (step == 0) {
+        const QString error = takePicture(path, decoded.result, decoded.prescaled);
+        if (!error.isEmpty())
+            failAndClose(error);
+        else
+            decodeNeighboursAhead();
+        return;
+    }
+    if (!m_move)
+        return;
+    if (!decoded.result.ok()) {
+        m_move->skipped << QFileInfo(path).fileName();
+        tryNextCandidate();
+        return;
+    }
+    const QString from = m_move->from;
+    const QStringList skipped = m_move->skipped;
+    m_move.reset();
+    // The picture left behind takes its undo history with it: the question
+    // above was asked while it was modified.
+    if (m_snapshots)
+        m_snapshots->removeFiles();
+    m_snapshots.reset();
+    ClearSelection();
+    CancelArea();
+    Image1->setLayers({});
+    StatusNote =
+        skipped.isEmpty()
+            ? QString()
+            : QStringLiteral("Skipped %1: it cannot be read").arg(skipped.join(QStringLiteral(", ")));
+    takePicture(path, decoded.result, decoded.prescaled, false);
+    emit pictureReplaced(from, path);
+    emit statusNoteChanged(StatusNote);
+    decodeNeighboursAhead();
+}
+
+void TMDIChild1::ShowNextPicture()
+{
+    goTo(1, false);
+}
+
+void TMDIChild1::ShowPreviousPicture()
+{
+    goTo(-1, false);
+}
+
+void TMDIChild1::ShowFirstPicture()
+{
+    goTo(1, true);
+}
+
+void TMDIChild1::ShowLastPicture()
+{
+    goTo(-1, true);
+}
+
+bool TMDIChild1::mayLeavePicture()
+{
+    if (!Modified)
+        return true;
+    // The question closing asks; "No" lets the edits go knowingly.
+    if (!Msg::askYesNo(this, QStringLiteral("Do You want to Save the Picture - ") + windowTitle() +
+                                 QStringLiteral("?")))
+        return true;
+    emit saveRequested();
+    return !Modified; // the save was cancelled or failed: stay
+}
+
+void TMDIChild1::goTo(int step, bool fromEnd)
+{
+    // Only a picture read from a file of a folder has neighbours; a first
+    // load still running or a save going on keeps the window where it is.
+    if (m_fromInternet || PicturePath.isEmpty() || m_saving || (m_loading && !m_move))
+        return;
+    if (!m_move && !mayLeavePicture())
+        return;
+    Move move;
+    // Whole paths, as the folder's files are listed.
+    move.from = m_move ? m_move->from : QFileInfo(PicturePath).absoluteFilePath();
+    move.fromPicture = m_move ? m_move->fromPicture : Image1->image();
+    move.files = FolderPictures(QFileInfo(move.from).absolutePath());
+    move.step = step;
+    const auto n = int(move.files.size());
+    if (n == 0)
+        return;
+    if (fromEnd) {
+        move.index = step > 0 ? -1 : n;
+    } else {
+        // From the picture being read when keys come quickly, else the one
+        // shown; a file gone meanwhile counts from where it was.
+        const QString at = m_move && m_move->index >= 0 ? m_move->files.value(m_move->index) : move.from;
+        move.index = int(move.files.indexOf(at));
+        if (move.index < 0) {
+            const QString name = QFileInfo(at).fileName();
+            const auto place = std::lower_bound(move.files.cbegin(), move.files.cend(), name,
+                                                [](const QString &file, const QString &wanted) {
+                                                    const QString f = QFileInfo(file).fileName();
+                                                    const int c = f.compare(wanted, Qt::CaseInsensitive);
+                                                    return c != 0 ? c < 0 : f < wanted;
+                                                });
+            move.index = int(place - move.files.cbegin()) - (step > 0 ? 1 : 0);
+        }
+    }
+    m_move = std::move(move);
+    tryNextCandidate();
+}
+
+void TMDIChild1::tryNextCandidate()
+{
+    Move &m = *m_move;
+    const auto n = int(m.files.size());
+    m.index = ((m.index + m.step) % n + n) % n;
+    ++m.tried;
+    const QString candidate = m.files.at(m.index);
+    if (candidate == m.from || m.tried > n) {
+        // Back where the move began (or every file failed): nothing else to show.
+        const QStringList skipped = m.skipped;
+        cancelMove();
+        if (!skipped.isEmpty()) {
+            StatusNote =
+                QStringLiteral("Skipped %1: it cannot be read").arg(skipped.join(QStringLiteral(", ")));
+            emit statusNoteChanged(StatusNote);
+        }
+        return;
+    }
+    startLoad(candidate, m.step);
+}
+
+void TMDIChild1::cancelMove()
+{
+    if (!m_move)
+        return;
+    const QImage picture = m_move->fromPicture;
+    m_move.reset();
+    ++m_generation; // whatever is still being read for it goes nowhere
+    m_loading = false;
+    unsetCursor();
+    if (Image1->image().isNull() && !picture.isNull())
+        Image1->setImage(picture); // a stand-in of the file that failed was on show
+}
+
+void TMDIChild1::decodeNeighboursAhead()
+{
+    if (!m_decodeAhead || PicturePath.isEmpty() || m_fromInternet) {
+        m_ahead.clear();
+        return;
+    }
+    const QFileInfo shown(PicturePath);
+    const QStringList files = FolderPictures(shown.absolutePath());
+    const auto n = int(files.size());
+    const int i = int(files.indexOf(shown.absoluteFilePath()));
+    QStringList wanted;
+    if (i >= 0 && n > 1) {
+        wanted << files.at((i + 1) % n);
+        if (!wanted.contains(files.at((i - 1 + n) % n)))
+            wanted << files.at((i - 1 + n) % n);
+    }
+    // Only the neighbours are kept: a decode of anything else is dropped
+    // (one still running finishes, and its picture is freed then).
+    for (auto it = m_ahead.begin(); it != m_ahead.end();)
+        it = wanted.contains(it.key()) ? std::next(it) : m_ahead.erase(it);
+    for (const QString &file : wanted)
+        if (!m_ahead.contains(file))
+            m_ahead.insert(file, decodeForView(file, kAheadPriority, QSize()));
+}
+
+void TMDIChild1::setDecodeAhead(bool on)
+{
+    m_decodeAhead = on;
+    if (!on)
+        m_ahead.clear();
+}
+
+bool TMDIChild1::isDecodedAhead(const QString &path) const
+{
+    const QFuture<Decoded> f = m_ahead.value(path);
+    return f.isValid() && f.isFinished();
+}
+
+void TMDIChild1::waitForFullPicture()
+{
+    // Commands that need the pixels use the picture itself, never its stand-in.
+    while (m_loading && !m_move && Image1->image().isNull())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// --- keys and the whole screen ------------------------------------------------
+
+bool TMDIChild1::handleViewKey(QKeyEvent *e)
+{
+    const int key = e->key();
+    const bool keypad = e->modifiers() & Qt::KeypadModifier;
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    // The keypad's + and - keep their meaning: the next Zoom command's step.
+    if (keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus))
+        return false;
+    if (m_fullScreen && ((key == Qt::Key_Escape && mods == Qt::NoModifier) || key == Qt::Key_F11)) {
+        leaveFullScreen();
+        return true;
+    }
+    if (mods == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Right:
+        case Qt::Key_PageDown:
+            ShowNextPicture();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_PageUp:
+            ShowPreviousPicture();
+            return true;
+        case Qt::Key_Home:
+            ShowFirstPicture();
+            return true;
+        case Qt::Key_End:
+            ShowLastPicture();
+            return true;
+        case Qt::Key_F:
+            FitImagetoWindow1Click();
+            return true;
+        case Qt::Key_F11:
+            ToggleFullScreen();
+            return true;
+        default:
+            break;
+        }
+    }
+    // "+" is a shifted key on many layouts; Ctrl with them is the usual zoom too.
+    if ((mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            Image1->zoomIn();
+            return true;
+        case Qt::Key_Minus:
+            Image1->zoomOut();
+            return true;
+        case Qt::Key_0:
+            if (mods & Qt::ShiftModifier)
+                break;
+            Image1->setAutoFit(false);
+            Image1->setZoomPercent(100);
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void TMDIChild1::ToggleFullScreen()
+{
+    if (m_fullScreen) {
+        leaveFullScreen();
+        return;
+    }
+    if (!m_fullScreenHost) {
+        m_fullScreenHost = new QWidget(nullptr, Qt::Window);
+        m_fullScreenHost->setObjectName(QStringLiteral("FullScreenView"));
+        auto *l = new QVBoxLayout(m_fullScreenHost);
+        l->setContentsMargins(0, 0, 0, 0);
+        m_fullScreenHost->installEventFilter(this);
+    }
+    m_fullScreenHost->setWindowTitle(windowTitle());
+    m_fullScreen = true;
+    layout()->removeWidget(Image1);
+    m_fullScreenHost->layout()->addWidget(Image1);
+    Image1->show();
+    m_fullScreenHost->showFullScreen();
+    m_fullScreenHost->activateWindow();
+    Image1->setFocus();
+}
+
+void TMDIChild1::leaveFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    m_fullScreen = false;
+    m_fullScreenHost->layout()->removeWidget(Image1);
+    // Back below the three toolbars, where the window's layout had it.
+    static_cast<QVBoxLayout *>(layout())->insertWidget(3, Image1, 1);
+    Image1->show();
+    m_fullScreenHost->hide();
+    activateWindow();
+    Image1->setFocus();
 }
 
 void TMDIChild1::Activated()
@@ -667,6 +1140,10 @@ void TMDIChild1::RedoImageEdit1Click()
 
 QImage TMDIChild1::MergedPicture()
 {
+    // An edit or save halfway through a keyboard move is of the picture the
+    // move left: the move ends, so nothing edited is thrown away later.
+    cancelMove();
+    waitForFullPicture();
     if (Image1->layers().isEmpty())
         return Image1->image();
     return lumora::imaging::mergeLayers(Image1->image(), {Image1->layers()});
@@ -682,6 +1159,7 @@ void TMDIChild1::ApplyEdit(const QImage &edited)
 {
     if (edited.isNull())
         return;
+    cancelMove();
     showPicture(edited);
     Modified = true;
     PushUndoSnapshot();
@@ -750,6 +1228,8 @@ void TMDIChild1::ToolbarVisible1Click()
 
 void TMDIChild1::keyPressEvent(QKeyEvent *e)
 {
+    if (handleViewKey(e))
+        return;
     // The keypad keys only change the zoom the next Zoom command starts from.
     if (e->modifiers() & Qt::KeypadModifier) {
         if (e->key() == Qt::Key_Plus) {

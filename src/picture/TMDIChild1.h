@@ -11,6 +11,8 @@
 #include "codecs/CodecTypes.h"
 #include "imaging/Selection.h"
 
+#include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QUrl>
@@ -95,7 +97,8 @@ public:
     // Loads path and waits for it; false (after the "Error! " box) when it
     // cannot be read. The window's first show loads in the background.
     bool OpenImage1(const QString &path);
-    // True while the first show's picture is being decoded.
+    // True while the first show's picture, or the picture gone to with the
+    // keyboard, is being decoded (a reduced stand-in may be on show).
     bool isLoading() const { return m_loading; }
     // True while SavePicture writes the file (the window refuses to close).
     bool isSaving() const { return m_saving; }
@@ -130,6 +133,30 @@ public:
 
     QAction *command(const char *name) const;
 
+    // The picture files of a folder, in the order the folder list shows them
+    // (names without regard to case): the files the catalogue calls pictures.
+    static QStringList FolderPictures(const QString &folder);
+    // Going through the folder of the picture shown, in this window: the next
+    // and previous picture (wrapping at the ends), the first and the last.
+    // A file that cannot be read is skipped and named in StatusNote. A
+    // modified picture is asked about as on closing first; the window stays
+    // on it when the answer was to save and the save did not happen.
+    void ShowNextPicture();
+    void ShowPreviousPicture();
+    void ShowFirstPicture();
+    void ShowLastPicture();
+    // Said about the last keyboard move (files skipped), empty otherwise;
+    // the main window shows it in the status bar.
+    QString StatusNote;
+    // The view alone on the whole screen, and back.
+    void ToggleFullScreen();
+    bool isFullScreenView() const { return m_fullScreen; }
+    // Whether the folder neighbours of the picture shown are decoded in the
+    // background while it is looked at (on by default), and whether the one
+    // at path is decoded and waiting.
+    void setDecodeAhead(bool on);
+    bool isDecodedAhead(const QString &path) const;
+
     // Commands (menu entries and buttons reach them through their actions).
     void Cut1Click();
     void Copy1Click();
@@ -163,6 +190,9 @@ signals:
     void saveRequested();
     // The main window's thumbnail command.
     void thumbnailsRequested();
+    // The window went from the picture at `from` to the one at `to`.
+    void pictureReplaced(const QString &from, const QString &to);
+    void statusNoteChanged(const QString &note);
 
 protected:
     void showEvent(QShowEvent *) override;
@@ -174,6 +204,7 @@ protected:
 private:
     void buildCommands();
     void bindCommands();
+    void bindStandardKeys();
     void InitColors();
     // Shows the "Error! " box (unless text is null) and closes the window,
     // once the event loop is back.
@@ -188,7 +219,8 @@ private:
     void showLoadingLabel(const QString &text);
     // Shows a decoded picture as the window's file; the error text when
     // there is none.
-    QString takePicture(const QString &path, const lumora::codecs::DecodeResult &result);
+    QString takePicture(const QString &path, const lumora::codecs::DecodeResult &result,
+                        const QImage &prescaled = QImage(), bool fitFrame = true);
     // Sizes the window's frame to the picture, within the main window.
     void fitFrameToPicture();
     void startSelecting(SelectTool kind, const char *entry);
@@ -211,6 +243,54 @@ private:
     std::unique_ptr<TSnapshotStore> m_snapshots;
     QPointer<TCopyImg1> m_copyWindow;
     QNetworkAccessManager *m_network = nullptr;
+    // The decoded picture with its copy scaled to the size it is shown at
+    // (made on the worker, so showing a large picture fitted costs nothing).
+    struct Decoded
+    {
+        lumora::codecs::DecodeResult result;
+        QImage prescaled;
+        bool preview = false; // a reduced decode standing in, the picture itself to follow
+    };
+    // Decodes `path` on the picture-loading pool; the stand-in of a JPEG
+    // first when the view fits the picture. Results of a load overtaken by a
+    // newer one are dropped.
+    void startLoad(const QString &path, int step);
+    void onFullDecoded(quint64 generation, const QString &path, int step, const Decoded &decoded);
+    // previewBox: also a reduced decode covering it, delivered first.
+    QFuture<Decoded> decodeForView(const QString &path, int priority, QSize previewBox) const;
+    // Leaving the picture shown for another of its folder: step +1/-1, or
+    // `first` to start at an end.
+    void goTo(int step, bool fromEnd);
+    bool mayLeavePicture();
+    void tryNextCandidate();
+    // Ends the keyboard move: the picture it started from is on show again.
+    void cancelMove();
+    void decodeNeighboursAhead();
+    bool handleViewKey(QKeyEvent *e);
+    void leaveFullScreen();
+    // Waits for the picture itself while only its stand-in is on show.
+    void waitForFullPicture();
+
+    quint64 m_generation = 0;
+    // The keyboard move in progress: where it began, its direction, the
+    // files of the folder and the candidate being read.
+    struct Move
+    {
+        QString from;
+        QImage fromPicture;
+        int step = 1;
+        QStringList files;
+        int index = -1;
+        int tried = 0;
+        QStringList skipped;
+    };
+    std::optional<Move> m_move;
+    bool m_decodeAhead = true;
+    QHash<QString, QFuture<Decoded>> m_ahead;
+    // The top-level window the view moves into on the whole screen; made
+    // on first use and kept, hidden, for the window's life.
+    QWidget *m_fullScreenHost = nullptr;
+    bool m_fullScreen = false;
     bool m_shown = false;
     bool m_closing = false;
     bool m_loading = false;

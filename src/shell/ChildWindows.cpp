@@ -25,6 +25,17 @@ QMdiSubWindow *TChildWindows::add(QWidget *child, const QString &caption, int ta
     child->setWindowTitle(caption);
     w->setWindowTitle(caption);
     m_captions.insert(w, caption);
+    // The close keys belong to the main window's Close entry; the frame's own
+    // close entry carrying them too would make both do nothing.
+    if (QMenu *system = w->systemMenu()) {
+        const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+        for (QAction *a : system->actions())
+            for (const QKeySequence &k : a->shortcuts())
+                if (closeKeys.contains(k) || k == QKeySequence(Qt::CTRL | Qt::Key_W)) {
+                    a->setShortcuts({});
+                    break;
+                }
+    }
     connect(child, &QWidget::windowTitleChanged, w, [this, w](const QString &title) {
         w->setWindowTitle(title);
         m_captions[w] = title;
@@ -54,6 +65,21 @@ void TChildWindows::recordFile(const QString &path)
         m_updatingBox = true;
         m_box->setCurrentIndex(m_box->count() - 1);
         m_updatingBox = false;
+    }
+}
+
+void TChildWindows::renameRecord(const QString &from, const QString &to)
+{
+    if (const int entry = m_box->findText(from, Qt::MatchFixedString | Qt::MatchCaseSensitive); entry >= 0) {
+        m_updatingBox = true;
+        m_box->setItemText(entry, to);
+        m_updatingBox = false;
+    }
+    for (QAction *a : m_menu->actions()) {
+        if (a->text() == from) {
+            a->setText(to);
+            break;
+        }
     }
 }
 

@@ -27,6 +27,8 @@ public:
     // The opener's record of a file: a checked hidden-menu entry and a window
     // box entry; the last box entry is selected when it is the only window.
     void recordFile(const QString &path);
+    // A window went from showing `from` to showing `to`: its entries follow.
+    void renameRecord(const QString &from, const QString &to);
     // A window-box entry without hidden-menu entry (thumbnail windows).
     void addBoxEntry(const QString &text);
 

@@ -1,8 +1,10 @@
 #include "MainMenu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 
 namespace {
 
@@ -146,4 +148,37 @@ void buildMainMenu(QMenuBar *bar, TMainCommands &commands)
             commands.actions.insert(a->objectName(), a);
         }
     }
+}
+
+void bindStandardKeys(TMainCommands &commands)
+{
+    // The platform's bindings first, so the menu shows the usual key; the
+    // keys every desktop knows are added where the platform lacks them.
+    const auto keys = [](QKeySequence::StandardKey key, std::initializer_list<QKeySequence> more = {}) {
+        QList<QKeySequence> all = QKeySequence::keyBindings(key);
+        for (const QKeySequence &k : more)
+            if (!all.contains(k))
+                all << k;
+        return all;
+    };
+    const std::pair<const char *, QList<QKeySequence>> entries[] = {
+        {"FileOpenItem1", keys(QKeySequence::Open, {QKeySequence(Qt::CTRL | Qt::Key_O)})},
+        {"FileSaveAsItem1", keys(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)})},
+        {"FileCloseItem1", keys(QKeySequence::Close, {QKeySequence(Qt::CTRL | Qt::Key_W)})},
+        {"DeleteFileItem1", keys(QKeySequence::Delete)},
+        {"HelpContentsItem1", keys(QKeySequence::HelpContents, {QKeySequence(Qt::Key_F1)})},
+    };
+    for (const auto &[name, sequences] : entries)
+        if (QAction *a = commands.actions.value(QString::fromLatin1(name)))
+            a->setShortcuts(sequences);
+    // Buttons without a menu entry: the save button is the plain save, and
+    // the window buttons go through the child windows.
+    const std::pair<const char *, QKeySequence> buttons[] = {
+        {"TSaveBtn", QKeySequence(QKeySequence::Save)},
+        {"TNextBtn", QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+        {"TPrevBtn", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+    };
+    for (const auto &[name, sequence] : buttons)
+        if (QToolButton *b = commands.buttons.value(QString::fromLatin1(name)))
+            b->setShortcut(sequence);
 }

@@ -26,3 +26,6 @@ struct TMainCommands
 void buildMainMenu(QMenuBar *bar, TMainCommands &commands);
 // Fills toolbar with the buttons and the window box, in order.
 void buildMainToolbar(QToolBar *toolbar, TMainCommands &commands);
+// The desktop's standard keys on the main window's entries and buttons that
+// have one (open, save, close, help, next window ...); captions stay.
+void bindStandardKeys(TMainCommands &commands);

@@ -208,6 +208,7 @@ void TLumview1::bind(std::initializer_list<const char *> names, const std::funct
 
 void TLumview1::bindCommands()
 {
+    bindStandardKeys(Commands);
     bind({"FileExitItem1"}, [this] { FileExitItem1Click(); });
     bind({"TCloseBtn", "FileCloseItem1"}, [this] { Children->closeActive(); });
     bind({"TNextBtn"}, [this] { Children->activateNext(); });
@@ -539,6 +540,16 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
         });
         connect(picture, &TMDIChild1::saveRequested, this, [this, picture] { SaveActiveFile(picture); });
         connect(picture, &TMDIChild1::thumbnailsRequested, this, &TLumview1::TThumbsBtnClick);
+        // The window went to another picture of its folder: the lists and
+        // the history follow, and what it skipped is said.
+        connect(picture, &TMDIChild1::pictureReplaced, this, [this](const QString &from, const QString &to) {
+            Children->renameRecord(from, to);
+            History->AddEntry(to, historyImageFor(true, false, false, false));
+        });
+        connect(picture, &TMDIChild1::statusNoteChanged, this, [this, picture](const QString &note) {
+            if (QMdiSubWindow *w = Children->active(); w && w->widget() == picture)
+                SetStatusText(3, note.isEmpty() ? picture->LoadWarning : note);
+        });
         Children->add(picture, path, 1);
         opened = true;
     }
@@ -689,7 +700,7 @@ void TLumview1::ChildActivated(QMdiSubWindow *w)
         for (int i = 0; i < 4; ++i)
             StatusPanels[static_cast<size_t>(i)]->setFixedWidth(widths[i]);
         SetStatusText(0, QFileInfo(caption).fileName());
-        SetStatusText(3, picture->LoadWarning);
+        SetStatusText(3, picture->StatusNote.isEmpty() ? picture->LoadWarning : picture->StatusNote);
         if (!Globals().FromInternet && !picture->PicturePath.isEmpty()) {
             SetStatusText(1, picture->SizeText());
             SetStatusText(2, picture->BytesText());

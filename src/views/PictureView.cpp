@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -24,14 +25,75 @@ PictureView::PictureView(QWidget *parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void PictureView::setImage(const QImage &image)
+void PictureView::setImage(const QImage &image, const QImage &prescaled)
 {
     m_image = image;
+    m_preview = QImage();
+    m_previewSize = QSize();
     m_cache = QImage();
     m_cacheZoom = 0;
     applyAutoZoom();
     updateScrollBars();
+    if (!prescaled.isNull() && m_zoom < 1.0 &&
+        prescaled.size() == displaySize().toSize().expandedTo(QSize(1, 1))) {
+        m_cache = prescaled;
+        m_cacheZoom = m_zoom;
+    }
     viewport()->update();
+}
+
+void PictureView::setPreview(const QImage &reduced, QSize fullSize)
+{
+    m_image = QImage();
+    m_cache = QImage();
+    m_cacheZoom = 0;
+    m_preview = reduced;
+    m_previewSize = fullSize.isEmpty() ? reduced.size() : fullSize;
+    applyAutoZoom();
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PictureView::zoomAbout(double percent, QPointF viewPoint)
+{
+    if (!hasPicture())
+        return;
+    const QPointF held = viewToBitmap(viewPoint);
+    m_autoShrink = m_autoStretch = false;
+    setZoomPercent(percent);
+    // Scroll so the held point is under viewPoint again (where the picture
+    // is larger than the view; a smaller one is centred anyway).
+    const QPointF shown = held * m_zoom;
+    horizontalScrollBar()->setValue(int(std::lround(shown.x() - viewPoint.x())));
+    verticalScrollBar()->setValue(int(std::lround(shown.y() - viewPoint.y())));
+    viewport()->update();
+}
+
+void PictureView::zoomIn()
+{
+    zoomAbout(zoomPercent() * 1.25, QRectF(viewport()->rect()).center());
+}
+
+void PictureView::zoomOut()
+{
+    zoomAbout(zoomPercent() / 1.25, QRectF(viewport()->rect()).center());
+}
+
+void PictureView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y();
+    if (steps == 0) {
+        event->ignore();
+        return;
+    }
+    // One notch (120) is one zoom step; touchpads send smaller deltas.
+    const double factor = std::pow(1.25, steps / 120.0);
+    zoomAbout(zoomPercent() * factor, event->position());
+    event->accept();
 }
 
 void PictureView::setZoomPercent(double percent)
@@ -46,10 +108,31 @@ void PictureView::setZoomPercent(double percent)
 
 double PictureView::fitZoomPercent() const
 {
-    if (m_image.isNull())
+    const QSize picture = pictureSize();
+    if (picture.isEmpty())
         return 100;
     const QSize v = maximumViewportSize();
-    return qMin(double(v.width()) / m_image.width(), double(v.height()) / m_image.height()) * 100;
+    return qMin(double(v.width()) / picture.width(), double(v.height()) / picture.height()) * 100;
+}
+
+QSize PictureView::scaledCopySize(QSize pictureSize, QSize viewport, bool autoShrink, bool autoStretch,
+                                  double zoomPercent)
+{
+    if (pictureSize.isEmpty() || qint64(pictureSize.width()) * pictureSize.height() <= cacheThreshold)
+        return {};
+    // The same arithmetic as fitZoomPercent, applyAutoZoom and setZoomPercent.
+    const double fitPercent = qMin(double(viewport.width()) / pictureSize.width(),
+                                   double(viewport.height()) / pictureSize.height()) *
+                              100;
+    double percent = zoomPercent;
+    if ((autoShrink && fitPercent < 100) || (autoStretch && fitPercent > 100))
+        percent = fitPercent;
+    else if (autoShrink || autoStretch)
+        percent = 100;
+    const double zoom = qBound(minZoom, percent / 100.0, maxZoom);
+    if (zoom >= 1.0)
+        return {};
+    return (QSizeF(pictureSize) * zoom).toSize().expandedTo(QSize(1, 1));
 }
 
 void PictureView::setAutoShrink(bool on)
@@ -92,7 +175,7 @@ void PictureView::setSelection(const Selection &selection)
 
 QSizeF PictureView::displaySize() const
 {
-    return QSizeF(m_image.size()) * m_zoom;
+    return QSizeF(pictureSize()) * m_zoom;
 }
 
 QPointF PictureView::origin() const
@@ -117,7 +200,7 @@ QPointF PictureView::bitmapToView(QPointF bitmapPoint) const
 
 void PictureView::applyAutoZoom()
 {
-    if (m_image.isNull())
+    if (!hasPicture())
         return;
     const double fitPercent = fitZoomPercent();
     if ((m_autoShrink && fitPercent < 100) || (m_autoStretch && fitPercent > 100))
@@ -158,12 +241,18 @@ void PictureView::paintEvent(QPaintEvent *)
     } else {
         p.fillRect(all, m_background);
     }
-    if (m_image.isNull())
+    if (!hasPicture())
         return;
     const QRectF target(origin(), displaySize());
     const QRectF visible = target.intersected(QRectF(all));
     if (visible.isEmpty())
         return;
+    if (m_image.isNull()) {
+        // The stand-in, stretched over the place of the picture.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, m_preview);
+        return;
+    }
     if (m_zoom < 1.0 && qint64(m_image.width()) * m_image.height() > cacheThreshold) {
         const QImage &cache = scaledCache();
         p.drawImage(visible, cache, visible.translated(-target.topLeft()));

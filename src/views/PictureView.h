@@ -28,14 +28,34 @@ public:
 
     explicit PictureView(QWidget *parent = nullptr);
 
-    void setImage(const QImage &image);
+    // `prescaled`, when given, is the picture already scaled to the size it
+    // will be shown at (made on a worker), so the first paint of a large
+    // picture below 100 % does not have to scale it on the UI thread.
+    void setImage(const QImage &image, const QImage &prescaled = QImage());
     const QImage &image() const { return m_image; }
+    // A reduced decode standing in for a picture of fullSize until the
+    // picture itself is set: drawn at the place and size the picture will
+    // have, mouse positions in the picture's pixels. image() stays null
+    // meanwhile, so nothing edits or saves the stand-in.
+    void setPreview(const QImage &reduced, QSize fullSize);
+    bool hasPreview() const { return !m_preview.isNull(); }
+    // Something to show: the picture or its stand-in.
+    bool hasPicture() const { return !m_image.isNull() || !m_preview.isNull(); }
+    // The picture's size in pixels, also while only its stand-in is shown.
+    QSize pictureSize() const { return m_image.isNull() ? m_previewSize : m_image.size(); }
 
     double zoomPercent() const { return m_zoom * 100; }
     void setZoomPercent(double percent);
     // The zoom that shows the whole picture in the view.
     double fitZoomPercent() const;
     void fit() { setZoomPercent(fitZoomPercent()); }
+    // Zooms keeping the picture's point under viewPoint where it is (the
+    // pointer of a Ctrl+wheel); the automatic fit is off afterwards, as the
+    // user chose a zoom of his own.
+    void zoomAbout(double percent, QPointF viewPoint);
+    // The zoom steps of the keyboard and the wheel, about the view's centre.
+    void zoomIn();
+    void zoomOut();
 
     // Applied whenever the picture or the view's size changes: shrink
     // pictures larger than the view, stretch smaller ones; both is AutoFit.
@@ -62,6 +82,13 @@ public:
     Tool tool() const { return m_tool; }
     void setSelectionKind(Selection::Kind kind) { m_selectionKind = kind; }
 
+    // The size of the scaled copy the view paints a picture of pictureSize
+    // from once it is set, for a view of `viewport` (maximumViewportSize())
+    // with these settings; empty when the picture is painted unscaled. Lets a
+    // worker scale a decoded picture before it reaches the view.
+    static QSize scaledCopySize(QSize pictureSize, QSize viewport, bool autoShrink, bool autoStretch,
+                                double zoomPercent);
+
     QPointF viewToBitmap(QPointF viewPoint) const;
     QPointF bitmapToView(QPointF bitmapPoint) const;
 
@@ -80,6 +107,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Ctrl+wheel zooms about the pointer; the wheel alone scrolls.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     QSizeF displaySize() const;
@@ -89,6 +118,8 @@ private:
     const QImage &scaledCache();
 
     QImage m_image;
+    QImage m_preview; // stand-in for a picture of m_previewSize, while m_image is null
+    QSize m_previewSize;
     QImage m_cache; // m_image at the current zoom, for large pictures below 100 %
     double m_cacheZoom = 0;
     double m_zoom = 1.0;
