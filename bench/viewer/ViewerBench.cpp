@@ -189,7 +189,7 @@ int thumbsCommand(const QString &folder)
             const int height = grid->viewport()->height();
             int i = 0;
             for (; i < grid->count() && grid->cellRect(i).top() < height; ++i)
-                if (grid->item(i).image.isNull() && !grid->item(i).failed)
+                if (grid->item(i).image.isNull())
                     return false;
             screenful = i;
             return i > 0;
