@@ -1,6 +1,7 @@
 #include "ThumbnailCache.h"
 
 #include "core/AppVersion.h"
+#include "imaging/Geometry.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -84,10 +85,13 @@ bool readTags(const QByteArray &data, Tags &tags)
         const QByteArray type(reinterpret_cast<const char *>(p + at + 4), 4);
         if (length > n - at - 12)
             return false;
-        const QByteArray body(reinterpret_cast<const char *>(p + at + 8), length);
+        const qint64 bodyAt = at + 8;
         at += 12 + length;
         if (type == "IEND")
             break;
+        if (type != "tEXt" && type != "zTXt" && type != "iTXt")
+            continue;
+        const QByteArray body(reinterpret_cast<const char *>(p + bodyAt), length);
         const qsizetype nul = body.indexOf('\0');
         if (nul <= 0)
             continue;
@@ -296,6 +300,18 @@ bool writeAtomically(const QString &target, const QByteArray &data)
     return true;
 }
 
+// A thumbnail already filtered down to its class's size, taken the rest of
+// the way to the box. Qt's smooth scaling is enough for this last short step
+// and costs a fraction of the long filter, which would otherwise be most of
+// the time a folder seen before takes to show.
+QImage toBox(const QImage &thumbnail, const ThumbnailRequest &request)
+{
+    const QSize target = imaging::fitSize(thumbnail.size(), request.box, request.allowEnlarge);
+    if (target.isEmpty() || target == thumbnail.size())
+        return thumbnail;
+    return thumbnail.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QList<std::pair<const char *, QByteArray>> fileTags(const QByteArray &uri, const FileState &file)
 {
     return {{uriKey, uri},
@@ -459,7 +475,7 @@ Thumbnail cachedThumbnail(const QString &path, const ThumbnailRequest &request, 
     if (const QImage hit = cache.lookup(path, pixels); !hit.isNull()) {
         t.facts.size =
             QSize(hit.text(QLatin1String(widthKey)).toInt(), hit.text(QLatin1String(heightKey)).toInt());
-        t.image = shrinkToBox(hit, request);
+        t.image = toBox(hit, request);
         if (t.image.isNull())
             t.error = QStringLiteral("Not enough memory for the thumbnail.");
         return t;
@@ -482,7 +498,7 @@ Thumbnail cachedThumbnail(const QString &path, const ThumbnailRequest &request, 
     // not kept.
     if (t.warning.isEmpty())
         cache.store(path, t.image, pixels, t.facts.size);
-    t.image = shrinkToBox(t.image, request);
+    t.image = toBox(t.image, request);
     return t;
 }
 
