@@ -79,7 +79,7 @@ watch() { # mode program folder count
   local h
   h=$(home_for "$2")
   # shellcheck disable=SC2046
-  in_home "$2" python3 "$here/watch_cache.py" "$1" "$h/.cache/thumbnails" "$4" 120 \
+  in_home "$2" python3 "$here/watch_cache.py" "$1" "$h/.cache/thumbnails" "$4" 600 \
     $([ "$1" = read ] && echo "$3") -- $(command_for "$2" "$3") 2>/dev/null
 }
 

@@ -238,6 +238,9 @@ QByteArray encodePng(const QImage &picture, const QList<std::pair<const char *, 
     png.width = png_uint_32(image.width());
     png.height = png_uint_32(image.height());
     png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    // libpng's setting for files read back again and again: a quarter
+    // larger, written several times and read about twice as fast.
+    png.flags = PNG_IMAGE_FLAG_FAST;
     png_alloc_size_t size = 0;
     if (!png_image_write_get_memory_size(png, size, 0, image.constBits(), png_int_32(image.bytesPerLine()),
                                          nullptr))
