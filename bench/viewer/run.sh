@@ -170,7 +170,9 @@ if wants thumbs; then
   # Taken in turns, so a change of load on the machine hits both alike.
   for i in $(seq "$thumb_runs"); do
     vips_ms >>"$work/vips"
-    "$bench" thumbs "$folder" >"$work/thumbs-$i" 2>>"$work/log"
+    # An empty thumbnail cache each time: this is the folder's first open
+    # (bench/thumbcache times the second).
+    XDG_CACHE_HOME=$work/cache-$i "$bench" thumbs "$folder" >"$work/thumbs-$i" 2>>"$work/log"
   done
   vips=$(median <"$work/vips")
   first=$(value first_screen_ms "$work"/thumbs-* | median)

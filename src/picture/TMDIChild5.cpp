@@ -1,6 +1,6 @@
 #include "TMDIChild5.h"
 
-#include "codecs/Thumbnailer.h"
+#include "codecs/ThumbnailCache.h"
 #include "core/FileCatalog.h"
 #include "core/Globals.h"
 #include "core/Wildcards.h"
@@ -26,8 +26,18 @@ TMDIChild5::TMDIChild5(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ImageEnMView1);
+    // The keys go to the grid whenever the window is active.
+    setFocusProxy(ImageEnMView1);
     connect(ImageEnMView1, &ThumbnailGrid::loadingFinished, this,
             [this] { emit statusNoteChanged(StatusNote()); });
+    // The count goes out a few times a second: the thumbnails of a folder
+    // seen before arrive faster than anyone reads a number.
+    connect(ImageEnMView1, &ThumbnailGrid::loadProgress, this, [this] {
+        if (ImageEnMView1->isLoading() && m_noteClock.isValid() && m_noteClock.elapsed() < 100)
+            return;
+        m_noteClock.start();
+        emit statusNoteChanged(StatusNote());
+    });
     connect(ImageEnMView1, &ThumbnailGrid::activated, this, [this](int index) {
         if (index >= 0 && index < ImageEnMView1->count())
             emit openRequested(ImageEnMView1->item(index).fileName);
@@ -97,7 +107,8 @@ bool TMDIChild5::AddThumbnail(const QString &path)
 {
     lumora::codecs::ThumbnailRequest request;
     request.box = ImageEnMView1->thumbnailSize();
-    const lumora::codecs::Thumbnail thumb = lumora::codecs::makeThumbnail(path, request);
+    const lumora::codecs::Thumbnail thumb =
+        lumora::codecs::cachedThumbnail(path, request, lumora::codecs::ThumbnailCache());
     if (!thumb.ok())
         return false;
     const int index = ImageEnMView1->addItem(path, QFileInfo(path).fileName());
@@ -110,10 +121,14 @@ void TMDIChild5::AddThumbnails(const QStringList &paths)
     if (paths.isEmpty())
         return;
     ImageEnMView1->loadThumbnails(paths);
+    m_noteClock.start();
+    emit statusNoteChanged(StatusNote());
 }
 
 QString TMDIChild5::StatusNote() const
 {
+    if (ImageEnMView1->isLoading())
+        return QStringLiteral("%1 of %2").arg(ImageEnMView1->loadedCount()).arg(ImageEnMView1->loadTotal());
     const int failed = ImageEnMView1->failedCount();
     if (failed == 0)
         return {};
@@ -154,5 +169,5 @@ void TMDIChild5::showEvent(QShowEvent *e)
             Globals().ThumbsLoading = false;
         },
         Qt::SingleShotConnection);
-    ImageEnMView1->loadThumbnails(files);
+    AddThumbnails(files);
 }

@@ -5,6 +5,7 @@
 // the grid shows the ones in; other openers make it empty and fill it
 // through AddThumbnail(s).
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 namespace lumora::imaging {
@@ -37,7 +38,8 @@ public:
     // Adds pictures whose thumbnails are made in the background; those that
     // cannot be read are left out again.
     void AddThumbnails(const QStringList &paths);
-    // For the status bar: how many files could not be read, or empty.
+    // For the status bar: "n of N" while thumbnails are being made, then how
+    // many files could not be read, or empty.
     QString StatusNote() const;
 
 signals:
@@ -53,4 +55,5 @@ private:
     bool m_fillFromFolder = false;
     bool m_shown = false;
     bool m_busyCursor = false;
+    QElapsedTimer m_noteClock; // since the last "n of N" went out
 };

@@ -5,12 +5,20 @@
 // before their pictures exist; setThumbnail() fills them in later, in
 // whatever order the workers finish, without moving anything.
 //
-// Threads: UI thread only; loadThumbnails() does the decoding on the thread
-// pool and hands each picture back through a queued signal.
+// Thumbnails come from the shared thumbnail cache when it holds them for
+// the file as it is now; the others are decoded and written to the cache.
+//
+// Keys: the arrows move the current cell, Home/End go to the first/last,
+// Page Up/Page Down a screenful up or down; Enter (or Return) activates the
+// current cell as a double click does.
+//
+// Threads: UI thread only; loadThumbnails() does the cache reads and the
+// decoding on the grid's own pool, cells in sight first, and hands each
+// picture back through a queued call.
 #include <QAbstractScrollArea>
-#include <QFutureWatcher>
 #include <QThreadPool>
 
+#include <memory>
 #include <vector>
 
 #include "codecs/Thumbnailer.h"
@@ -59,16 +67,23 @@ public:
     void loadThumbnails(const QStringList &fileNames);
     // Files of the loads since the last clear() that could not be read.
     int failedCount() const { return m_failedCount; }
-    bool isLoading() const { return m_watcher.isRunning(); }
+    bool isLoading() const { return !m_jobs.empty(); }
+    // Files of the loads running (and those finished since the grid was
+    // last idle) whose thumbnails are in or have failed, and all of them.
+    int loadedCount() const { return m_loadDone; }
+    int loadTotal() const { return m_loadTotal; }
 
     int currentIndex() const { return m_current; }
+    // Makes `index` the current and only selected cell and scrolls it into sight.
+    void setCurrentIndex(int index);
     QList<int> selectedIndexes() const;
     int indexAt(QPoint viewportPoint) const;
     QRect cellRect(int index) const; // in viewport coordinates
 
 signals:
     void currentChanged(int index);
-    void activated(int index); // double click
+    void activated(int index); // double click, Enter
+    void loadProgress(int done, int total);
     void loadingFinished();
 
 protected:
@@ -76,25 +91,33 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    struct LoadJob;
+
     QSize cellSize() const;
     int columns() const;
     void updateScrollBars();
     void paintItem(QPainter &p, const Item &item, const QRect &cell) const;
+    void takeResult(const std::shared_ptr<LoadJob> &job, int file, const codecs::Thumbnail &t);
+    void stopLoads();
+    // Tells the workers which files are in sight, so they take those next.
+    void updateVisibleFiles();
 
     QList<Item> m_items;
     QSize m_thumbSize{120, 90};
     Colours m_colours;
     int m_current = -1;
-    std::vector<int> m_loadRows; // row of each file of the running load, -1 once taken out
     int m_failedCount = 0;
+    int m_loadDone = 0;
+    int m_loadTotal = 0;
+    std::vector<std::shared_ptr<LoadJob>> m_jobs; // loads still delivering
     // Thumbnails are made on a pool of the grid's own: Qt's painting splits
     // large fills into tasks on the global pool and waits for them, so a
     // folder load there would freeze every repaint until the last file.
     QThreadPool m_pool;
-    QFutureWatcher<codecs::Thumbnail> m_watcher;
 };
 
 } // namespace lumora::imaging
