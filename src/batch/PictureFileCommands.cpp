@@ -19,15 +19,16 @@
 
 #include <QStringList>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -469,10 +470,6 @@ private:
     bool m_shown = false;
 };
 
-// Runs `work` for every job on `threads` threads. Only a few jobs per thread
-// are under way at a time, each writing its file as soon as it is made, so
-// memory stays the same however many pictures there are; what they report is
-// printed in the jobs' order.
 // What a job has to say: an error (the job failed), or a note beside a
 // picture that was made all the same (its name gives the wrong format).
 struct JobReport
@@ -482,36 +479,59 @@ struct JobReport
     JobReport(QString e = {}, QString n = {}) : error(std::move(e)), note(std::move(n)) {}
 };
 
+// Runs `work` for every job on `threads` threads. Only a few jobs per thread
+// are under way at a time, each writing its file as soon as it is made, so
+// memory stays the same however many pictures there are; what they report is
+// printed in the jobs' order.
+//
+// Plain threads, joined before this returns: a QThreadPool's threads may
+// still be ending when the program exits, which loses their thread data.
 void runJobs(std::string_view command, const std::vector<batch::Job> &jobs, int threads,
              const std::function<JobReport(const batch::Job &)> &work, int &failures)
 {
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads);
     const std::size_t window = 2 * std::size_t(threads);
     std::mutex lock;
-    std::condition_variable finished;
+    std::condition_variable changed;
+    std::deque<std::size_t> waiting; // jobs handed out, not yet taken by a thread
+    bool closing = false;
     std::vector<std::optional<JobReport>> results(jobs.size());
-    std::size_t started = 0;
-    Progress progress(command, jobs.size());
-    for (std::size_t next = 0; next < jobs.size(); ++next) {
-        while (started < jobs.size() && started < next + window &&
-               !batch::stopFlag().load(std::memory_order_relaxed)) {
-            pool.start([&, i = started] {
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (;;) {
+                std::size_t i = 0;
+                {
+                    std::unique_lock hold(lock);
+                    changed.wait(hold, [&] { return closing || !waiting.empty(); });
+                    if (waiting.empty())
+                        return;
+                    i = waiting.front();
+                    waiting.pop_front();
+                }
                 JobReport report = work(jobs[i]);
                 {
                     const std::lock_guard hold(lock);
                     results[i] = std::move(report);
                 }
-                finished.notify_all();
-            });
-            ++started;
+                changed.notify_all();
+            }
+        });
+    std::size_t started = 0;
+    Progress progress(command, jobs.size());
+    for (std::size_t next = 0; next < jobs.size(); ++next) {
+        {
+            const std::lock_guard hold(lock);
+            while (started < jobs.size() && started < next + window &&
+                   !batch::stopFlag().load(std::memory_order_relaxed))
+                waiting.push_back(started++);
         }
+        changed.notify_all();
         if (next >= started)
             break; // stopped: what was started is reported, nothing more begins
         JobReport report;
         {
             std::unique_lock hold(lock);
-            finished.wait(hold, [&] { return results[next].has_value(); });
+            changed.wait(hold, [&] { return results[next].has_value(); });
             report = std::move(*results[next]);
         }
         if (!report.error.isEmpty()) {
@@ -524,7 +544,13 @@ void runJobs(std::string_view command, const std::vector<batch::Job> &jobs, int 
         }
         progress.show(next + 1);
     }
-    pool.waitForDone();
+    {
+        const std::lock_guard hold(lock);
+        closing = true;
+    }
+    changed.notify_all();
+    for (std::thread &w : workers)
+        w.join();
     progress.clear();
 }
 
