@@ -89,6 +89,14 @@ constexpr int kMinimumViewHeight = 200;
 const char *const kSelectEntries[] = {"SelectAreaRectangle1", "SelectCircularArea1",
                                       "SelectRoundedRectangleArea1", "SelectFreeHandArea1"};
 
+// The box for a picture file that could not be opened: which, why, and what
+// to do about it.
+QString openProblem(const QString &path, const QString &reason)
+{
+    return Msg::fileProblem(QStringLiteral("Lumora could not open %1.").arg(QFileInfo(path).fileName()),
+                            reason, QLatin1StringView(Msg::kOpenAdvice));
+}
+
 // What the status bar says about a picture that loaded: that it is only
 // part of the file, or that its name gives the wrong format.
 QString statusNote(const lumora::codecs::DecodeResult &result)
@@ -413,7 +421,11 @@ void TMDIChild1::download(const QUrl &url)
         if (reply->error() != QNetworkReply::NoError) {
             m_fromInternet = false;
             Globals().FromInternet = false;
-            failAndClose(reply->errorString());
+            failAndClose(
+                Msg::fileProblem(QStringLiteral("Lumora could not download %1.").arg(reply->url().toString()),
+                                 reply->errorString(),
+                                 QStringLiteral("Check the address and the network connection, "
+                                                "then try again.")));
             return;
         }
         const QByteArray data = reply->readAll();
@@ -429,8 +441,11 @@ void TMDIChild1::download(const QUrl &url)
                 if (!result.ok()) {
                     m_fromInternet = false;
                     Globals().FromInternet = false;
-                    failAndClose(result.error.isEmpty() ? QStringLiteral("The picture could not be read.")
-                                                        : result.error);
+                    failAndClose(Msg::fileProblem(
+                        QStringLiteral("Lumora could not show the picture from %1.").arg(m_source.path),
+                        result.error.isEmpty() ? QStringLiteral("The picture could not be read.")
+                                               : result.error,
+                        QLatin1StringView(Msg::kOpenAdvice)));
                     return;
                 }
                 Image1->setImage(result.image);
@@ -566,7 +581,7 @@ bool TMDIChild1::OpenImage1(const QString &path)
     }
     const QString error = takePicture(path, result);
     if (!error.isEmpty())
-        Msg::error(this, error);
+        Msg::error(this, openProblem(path, error));
     return error.isEmpty();
 }
 
@@ -746,7 +761,7 @@ void TMDIChild1::onFullDecoded(quint64 generation, const QString &path, int step
     if (step == 0) {
         const QString error = takePicture(path, decoded.result, decoded.prescaled);
         if (!error.isEmpty())
-            failAndClose(error);
+            failAndClose(openProblem(path, error));
         else
             decodeNeighboursAhead();
         return;

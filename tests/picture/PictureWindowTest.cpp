@@ -322,6 +322,10 @@ TEST_F(PictureWindow, AFileThatCannotBeReadGivesTheErrorBox)
     // The box comes once the window's show is over, then the window goes.
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->answered; }, 5000));
     EXPECT_EQ(box->seenTitle, "Error! ");
+    // It names the file, says why, and what the user can do.
+    EXPECT_TRUE(box->seenText.startsWith("Lumora could not open broken.jpg.")) << box->seenText.toStdString();
+    EXPECT_TRUE(box->seenText.contains("JPEG")) << box->seenText.toStdString();
+    EXPECT_TRUE(box->seenText.contains("save it from there")) << box->seenText.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !win->isVisible(); }, 5000));
 }
 
