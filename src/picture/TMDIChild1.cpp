@@ -35,6 +35,7 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPromise>
+#include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
@@ -1025,8 +1026,22 @@ void TMDIChild1::ToggleFullScreen()
     layout()->removeWidget(Image1);
     m_fullScreenHost->layout()->addWidget(Image1);
     Image1->show();
+    // The whole screen the window is on, also where no window manager
+    // handles the full-screen state (it then keeps the size it is given).
+    if (QScreen *where = screen())
+        m_fullScreenHost->setGeometry(where->geometry());
+    // As photo viewers show a picture on the whole screen: all of it, without
+    // a frame (the scroll bars go with the fit). Fitted again once the
+    // layout has given the view the screen's size.
+    m_zoomBeforeFullScreen = Image1->zoomPercent();
+    Image1->setFrameShape(QFrame::NoFrame);
     m_fullScreenHost->showFullScreen();
     m_fullScreenHost->activateWindow();
+    Image1->fit();
+    QTimer::singleShot(0, this, [this] {
+        if (m_fullScreen)
+            Image1->fit();
+    });
     Image1->setFocus();
 }
 
@@ -1038,6 +1053,8 @@ void TMDIChild1::leaveFullScreen()
     m_fullScreenHost->layout()->removeWidget(Image1);
     // Back below the three toolbars, where the window's layout had it.
     static_cast<QVBoxLayout *>(layout())->insertWidget(3, Image1, 1);
+    Image1->setFrameShape(QFrame::StyledPanel);
+    Image1->setZoomPercent(m_zoomBeforeFullScreen);
     Image1->show();
     m_fullScreenHost->hide();
     activateWindow();

@@ -291,6 +291,7 @@ private:
     // on first use and kept, hidden, for the window's life.
     QWidget *m_fullScreenHost = nullptr;
     bool m_fullScreen = false;
+    double m_zoomBeforeFullScreen = 100; // given back when the full screen is left
     bool m_shown = false;
     bool m_closing = false;
     bool m_loading = false;
