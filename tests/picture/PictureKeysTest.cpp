@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -157,6 +158,9 @@ TEST_F(PictureKeys, KeyTable)
          [&] {
              EXPECT_TRUE(win->isFullScreenView());
              EXPECT_NE(win->Image1->window(), win->window());
+             // All of the screen, with all of the picture on it.
+             EXPECT_EQ(win->Image1->window()->geometry(), win->screen()->geometry());
+             EXPECT_DOUBLE_EQ(win->Image1->zoomPercent(), win->Image1->fitZoomPercent());
          }},
         {"keys work on the whole screen", Qt::Key_Right, {}, [&] { EXPECT_EQ(shown(), "c.png"); }},
         {"Esc leaves it",
