@@ -16,6 +16,7 @@
 #include "ui/ChildPlacement.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SchemeStyle.h"
+#include "ui/StandardKeys.h"
 #include "views/PictureView.h"
 
 #include <QAction>
@@ -307,20 +308,14 @@ void TMDIChild1::bindStandardKeys()
     // The desktop's keys for the editing commands. They work while this
     // window has the keyboard: several picture windows share the main
     // window, and each one's keys are its own. Menus and captions stay.
-    const auto keys = [](QKeySequence::StandardKey key, std::initializer_list<QKeySequence> more = {}) {
-        QList<QKeySequence> all = QKeySequence::keyBindings(key);
-        for (const QKeySequence &k : more)
-            if (!all.contains(k))
-                all << k;
-        return all;
-    };
     const std::pair<const char *, QList<QKeySequence>> table[] = {
-        {"UndoImageEdit1", keys(QKeySequence::Undo)},
-        {"RedoImageEdit1", keys(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y),
-                                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})},
-        {"Cut1", keys(QKeySequence::Cut)},
-        {"Copy1", keys(QKeySequence::Copy)},
-        {"Paste1", keys(QKeySequence::Paste)},
+        {"UndoImageEdit1", standardKeys(QKeySequence::Undo)},
+        {"RedoImageEdit1",
+         standardKeys(QKeySequence::Redo,
+                      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})},
+        {"Cut1", standardKeys(QKeySequence::Cut)},
+        {"Copy1", standardKeys(QKeySequence::Copy)},
+        {"Paste1", standardKeys(QKeySequence::Paste)},
     };
     for (const auto &[name, sequences] : table) {
         QAction *a = command(name);

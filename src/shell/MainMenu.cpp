@@ -1,5 +1,7 @@
 #include "MainMenu.h"
 
+#include "ui/StandardKeys.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -154,19 +156,13 @@ void bindStandardKeys(TMainCommands &commands)
 {
     // The platform's bindings first, so the menu shows the usual key; the
     // keys every desktop knows are added where the platform lacks them.
-    const auto keys = [](QKeySequence::StandardKey key, std::initializer_list<QKeySequence> more = {}) {
-        QList<QKeySequence> all = QKeySequence::keyBindings(key);
-        for (const QKeySequence &k : more)
-            if (!all.contains(k))
-                all << k;
-        return all;
-    };
     const std::pair<const char *, QList<QKeySequence>> entries[] = {
-        {"FileOpenItem1", keys(QKeySequence::Open, {QKeySequence(Qt::CTRL | Qt::Key_O)})},
-        {"FileSaveAsItem1", keys(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)})},
-        {"FileCloseItem1", keys(QKeySequence::Close, {QKeySequence(Qt::CTRL | Qt::Key_W)})},
-        {"DeleteFileItem1", keys(QKeySequence::Delete)},
-        {"HelpContentsItem1", keys(QKeySequence::HelpContents, {QKeySequence(Qt::Key_F1)})},
+        {"FileOpenItem1", standardKeys(QKeySequence::Open, {QKeySequence(Qt::CTRL | Qt::Key_O)})},
+        {"FileSaveAsItem1",
+         standardKeys(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)})},
+        {"FileCloseItem1", standardKeys(QKeySequence::Close, {QKeySequence(Qt::CTRL | Qt::Key_W)})},
+        {"DeleteFileItem1", standardKeys(QKeySequence::Delete)},
+        {"HelpContentsItem1", standardKeys(QKeySequence::HelpContents, {QKeySequence(Qt::Key_F1)})},
     };
     for (const auto &[name, sequences] : entries)
         if (QAction *a = commands.actions.value(QString::fromLatin1(name)))

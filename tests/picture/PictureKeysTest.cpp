@@ -2,8 +2,8 @@
 // zoom, fit and the whole screen; the desktop's editing keys; the question
 // about a modified picture; and a large JPEG shown reduced first.
 #include "ModalAnswer.h"
+#include "PictureHome.h"
 #include "PictureWindows.h"
-#include "ScratchHome.h"
 #include "codecs/CodecRegistry.h"
 #include "core/Globals.h"
 #include "picture/TMDIChild1.h"
@@ -14,9 +14,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -26,16 +26,12 @@ namespace {
 
 using lumora::imaging::PictureView;
 
-class PictureKeys : public ScratchHome
+class PictureKeys : public PictureHome
 {
 protected:
     void SetUp() override
     {
-        ScratchHome::SetUp();
-        TGlobals &g = Globals();
-        g.AppFolder = home();
-        g.TempFolder = path("Temp") + QLatin1Char('/');
-        QDir().mkpath(path("Temp"));
+        PictureHome::SetUp();
         QDir().mkpath(path("photos"));
     }
     void TearDown() override

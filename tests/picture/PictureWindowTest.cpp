@@ -1,6 +1,6 @@
 #include "ModalAnswer.h"
+#include "PictureHome.h"
 #include "PictureWindows.h"
-#include "ScratchHome.h"
 #include "core/ColorScheme.h"
 #include "core/Globals.h"
 #include "picture/SaveFormats.h"
@@ -29,16 +29,12 @@
 
 namespace {
 
-class PictureWindow : public ScratchHome
+class PictureWindow : public PictureHome
 {
 protected:
     void SetUp() override
     {
-        ScratchHome::SetUp();
-        TGlobals &g = Globals();
-        g.AppFolder = home();
-        g.TempFolder = path("Temp") + QLatin1Char('/');
-        QDir().mkpath(path("Temp"));
+        PictureHome::SetUp();
         // Four quarters of different colours, so flips and crops show.
         picture = QImage(40, 20, QImage::Format_RGB32);
         picture.fill(Qt::white);

@@ -1,7 +1,7 @@
 // The picture window saves what its file held besides the pixels, in the
 // JPEG quality the options dialog sets; a picture it made holds nothing.
+#include "PictureHome.h"
 #include "PictureWindows.h"
-#include "ScratchHome.h"
 #include "codecs/TaggedPhoto.h"
 #include "core/Globals.h"
 #include "picture/SaveFormats.h"
@@ -13,16 +13,12 @@
 
 namespace {
 
-class PictureSave : public ScratchHome
+class PictureSave : public PictureHome
 {
 protected:
     void SetUp() override
     {
-        ScratchHome::SetUp();
-        TGlobals &g = Globals();
-        g.AppFolder = home();
-        g.TempFolder = path("Temp") + QLatin1Char('/');
-        QDir().mkpath(path("Temp"));
+        PictureHome::SetUp();
         jpeg = int(SaveFormats::pictureFilters().indexOf("JPEG Bitmap (JPG) (*.jpg)"));
         ASSERT_GE(jpeg, 0);
     }
