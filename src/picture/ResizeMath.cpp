@@ -86,7 +86,7 @@ QImage areaCapture(const QImage &captured, int captureLeft, int captureTop, QSiz
     const QRect inner(left, top, captured.width() - 2 * left, captured.height() - 2 * top);
     QImage picture = captured;
     if (!inner.isEmpty())
-        picture = img::crop(captured, {inner});
+        picture = img::applyOperation("crop", captured, img::CropParams{inner});
     return resampleTo(picture, target);
 }
 

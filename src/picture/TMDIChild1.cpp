@@ -1173,7 +1173,8 @@ QImage TMDIChild1::MergedPicture()
     waitForFullPicture();
     if (Image1->layers().isEmpty())
         return Image1->image();
-    return lumora::imaging::mergeLayers(Image1->image(), {Image1->layers()});
+    return lumora::imaging::applyOperation("merge-layers", Image1->image(),
+                                           lumora::imaging::MergeParams{Image1->layers()});
 }
 
 void TMDIChild1::showPicture(const QImage &picture)
@@ -1406,7 +1407,7 @@ QImage TMDIChild1::selectedArea() const
     const QRect box = Image1->selection().boundingRect(picture.size());
     if (box.isEmpty())
         return {};
-    return lumora::imaging::crop(picture, {box});
+    return lumora::imaging::applyOperation("crop", picture, lumora::imaging::CropParams{box});
 }
 
 // --- clipboard, crop, flip --------------------------------------------------
