@@ -18,9 +18,7 @@ build: deps
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_TESTS=OFF
 	cmake --build $(RELEASE) -j $(JOBS)
 
-install: deps
-	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_TESTS=OFF
-	cmake --build $(RELEASE) -j $(JOBS)
+install: build
 	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 run: build
