@@ -31,6 +31,8 @@ const Operation table[] = {
     {"orient", "Turn Upright", call<OrientParams, orientUpright>},
     {"depth", "Colour Depth", call<DepthParams, convertDepth>},
     {"merge-layers", "Merge Layers", call<MergeParams, mergeLayers>},
+    {"encrypt", "Encrypt Picture or Image", call<ScrambleParams, encryptPixels>},
+    {"decrypt", "Decrypt Picture or Image", call<ScrambleParams, decryptPixels>},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Geometry.h"
 #include "Layers.h"
 #include "Resample.h"
+#include "Scramble.h"
 
 #include <span>
 #include <variant>
@@ -13,7 +14,7 @@
 namespace lumora::imaging {
 
 using OperationParams = std::variant<ResampleParams, CanvasParams, CropParams, FlipParams, OrientParams,
-                                     DepthParams, MergeParams>;
+                                     DepthParams, MergeParams, ScrambleParams>;
 
 struct Operation
 {
