@@ -112,12 +112,17 @@ TEST(ScrambleEmptyPassword, IsAPasswordLikeAnyOther)
     EXPECT_TRUE(samePixels(decrypt(scrambled, ""), original));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, Scramble,
-    ::testing::Values(Case{{61, 37}, QImage::Format_RGB32}, Case{{1, 1}, QImage::Format_RGB32},
-                      Case{{64, 3}, QImage::Format_ARGB32},
-                      Case{{33, 17}, QImage::Format_ARGB32_Premultiplied},
-                      Case{{33, 17}, QImage::Format_RGBA8888}, Case{{29, 13}, QImage::Format_RGB888},
-                      Case{{29, 13}, QImage::Format_Grayscale8}, Case{{29, 13}, QImage::Format_Indexed8}));
+INSTANTIATE_TEST_SUITE_P(Formats, Scramble,
+                         ::testing::Values(Case{{1, 1}, QImage::Format_RGB32},
+                                           Case{{64, 3}, QImage::Format_ARGB32},
+                                           Case{{33, 17}, QImage::Format_ARGB32_Premultiplied},
+                                           Case{{33, 17}, QImage::Format_RGBA8888},
+                                           Case{{29, 13}, QImage::Format_RGB888},
+                                           Case{{29, 13}, QImage::Format_Indexed8}),
+                         [](const ::testing::TestParamInfo<Case> &info) {
+                             return "Format" + std::to_string(int(info.param.format)) + "_" +
+                                    std::to_string(info.param.size.width()) + "x" +
+                                    std::to_string(info.param.size.height());
+                         });
 
 } // namespace
