@@ -119,10 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, Scramble,
                                            Case{{33, 17}, QImage::Format_RGBA8888},
                                            Case{{29, 13}, QImage::Format_RGB888},
                                            Case{{29, 13}, QImage::Format_Indexed8}),
-                         [](const ::testing::TestParamInfo<Case> &info) {
-                             return "Format" + std::to_string(int(info.param.format)) + "_" +
-                                    std::to_string(info.param.size.width()) + "x" +
-                                    std::to_string(info.param.size.height());
+                         [](const ::testing::TestParamInfo<Case> &param) {
+                             return "Format" + std::to_string(int(param.param.format)) + "_" +
+                                    std::to_string(param.param.size.width()) + "x" +
+                                    std::to_string(param.param.size.height());
                          });
 
 } // namespace
