@@ -178,4 +178,15 @@ QImage decryptPixels(const QImage &image, const ScrambleParams &params)
     return scramble(image, params.password, false);
 }
 
+void wipeSecret(QByteArray &secret)
+{
+    if (!secret.isDetached()) {
+        // A shared copy cannot be wiped from here; let it go.
+        secret = QByteArray();
+        return;
+    }
+    OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+    secret.clear();
+}
+
 } // namespace lumora::imaging

@@ -11,6 +11,7 @@
 // without whole-byte colour channels (16-bit RGB, 30-bit, float) come back
 // as 32-bit pictures. This is a scramble of the pixels, not a container:
 // a lossy save (JPEG) of a scrambled picture can never be decrypted.
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 
@@ -25,5 +26,9 @@ struct ScrambleParams
 
 QImage encryptPixels(const QImage &image, const ScrambleParams &params);
 QImage decryptPixels(const QImage &image, const ScrambleParams &params);
+
+// Overwrites the bytes of a password (in a way the compiler keeps) and
+// empties it; for the holders of passwords, which must not outlive their use.
+void wipeSecret(QByteArray &secret);
 
 } // namespace lumora::imaging

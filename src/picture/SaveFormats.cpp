@@ -57,6 +57,15 @@ lumora::codecs::EncodeOptions encodeOptions(int index, const QImage &picture)
     return options;
 }
 
+bool keepsEveryColour(int index)
+{
+    const QString ext = defaultExtension(index);
+    for (const char *lossy : {"jpg", "gif", "pgm", "pbm", "jp2", "j2k"})
+        if (ext == QLatin1String(lossy))
+            return false;
+    return true;
+}
+
 QString withExtension(const QString &path, int index)
 {
     if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))

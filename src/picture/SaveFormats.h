@@ -14,6 +14,9 @@ QStringList pictureFilters();
 QString defaultExtension(int index);
 // How the writer is to be set for the format at `index` and the picture.
 lumora::codecs::EncodeOptions encodeOptions(int index, const QImage &picture);
+// Whether the format at `index` gives back every colour of any picture
+// exactly (no lossy compression, no reduced palette or grey levels).
+bool keepsEveryColour(int index);
 // The chosen name with "." and the filter's extension added when it has none.
 QString withExtension(const QString &path, int index);
 

@@ -5,6 +5,7 @@
 #include "SaveFormats.h"
 #include "SnapshotStore.h"
 #include "TCopyImg1.h"
+#include "TPassPrmpt1.h"
 #include "TReSize1.h"
 #include "codecs/CodecRegistry.h"
 #include "core/AppPaths.h"
@@ -13,6 +14,7 @@
 #include "imaging/ColorDepth.h"
 #include "imaging/Geometry.h"
 #include "imaging/Operations.h"
+#include "imaging/Scramble.h"
 #include "ui/ChildPlacement.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SchemeStyle.h"
@@ -45,6 +47,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstring>
 
 #include <utility>
 
@@ -283,6 +286,8 @@ void TMDIChild1::bindCommands()
         {"ReverseImage1", &TMDIChild1::ReverseImage1Click},
         {"CountNumberofUniqueColors1", &TMDIChild1::CountNumberofUniqueColors1Click},
         {"ResizeImage1", &TMDIChild1::ResizeImage1Click},
+        {"EncryptPictureorImage1", &TMDIChild1::EncryptPictureorImage1Click},
+        {"DeEncryptPictureorImage1", &TMDIChild1::DeEncryptPictureorImage1Click},
         {"AddFrametoPicture1", nullptr}, // present and answers, but does nothing
         {"ViewThumbNails1", &TMDIChild1::thumbnailsRequested},
         {"HelpIndex1", nullptr}, // present and answers, but does nothing
@@ -596,6 +601,7 @@ QString TMDIChild1::takePicture(const QString &path, const lumora::codecs::Decod
     m_snapshots.reset();
     PushUndoSnapshot(); // snapshot 1 is the picture as loaded
     Modified = false;
+    Scrambled = false;
     TGlobals &g = Globals();
     g.PrintFile = path;
     PicturePath = path;
@@ -1095,6 +1101,16 @@ QString TMDIChild1::SavePicture(const QString &path, int format)
     return error;
 }
 
+bool TMDIChild1::ConfirmSaveFormat(int format)
+{
+    if (!Scrambled || SaveFormats::keepsEveryColour(format))
+        return true;
+    return Msg::askYesNo(this,
+                         QStringLiteral("This picture is encrypted. The chosen format does not keep every "
+                                        "colour exactly, so the saved picture can never be decrypted. "
+                                        "Save it anyway?"));
+}
+
 QString TMDIChild1::SizeText() const
 {
     const QImage &img = Image1->image();
@@ -1543,4 +1559,38 @@ void TMDIChild1::closeEvent(QCloseEvent *e)
                                             QStringLiteral("?")))
         emit saveRequested();
     e->accept();
+}
+
+// --- encryption -------------------------------------------------------------
+
+void TMDIChild1::EncryptPictureorImage1Click()
+{
+    scramblePicture("encrypt");
+}
+
+void TMDIChild1::DeEncryptPictureorImage1Click()
+{
+    scramblePicture("decrypt");
+}
+
+void TMDIChild1::scramblePicture(const char *operation)
+{
+    TPassPrmpt1 prompt(this);
+    // Cancel is a change of mind: scrambling with an empty password then
+    // would garble the picture the user chose to leave alone.
+    if (prompt.exec() != QDialog::Accepted)
+        return;
+    // The whole picture: an exact reversal needs whole pixels, which an
+    // antialiased selection edge would blend.
+    QImage result;
+    {
+        BusyCursor busy;
+        result = lumora::imaging::applyOperation(operation, MergedPicture(),
+                                                 lumora::imaging::ScrambleParams{prompt.EncryptPassword});
+        prompt.forgetPassword();
+    }
+    if (result.isNull())
+        return;
+    ApplyEdit(result);
+    Scrambled = std::strcmp(operation, "encrypt") == 0;
 }

@@ -123,6 +123,13 @@ public:
     // at `format` (SaveFormats.h); the picture is Modified no more once it is
     // written. The error text, empty when the file is written.
     QString SavePicture(const QString &path, int format);
+    // Set by encrypting the picture, cleared by decrypting it or by another
+    // picture being shown.
+    bool Scrambled = false;
+    // Before a save in the format at `format`: a scrambled picture saved in
+    // a format that does not keep every colour can never be decrypted, so
+    // the user is asked first. False when the save is to be given up.
+    bool ConfirmSaveFormat(int format);
 
     // Called by the main window each time this window becomes the active one.
     void Activated();
@@ -180,6 +187,8 @@ public:
     void ReverseImage1Click();
     void CountNumberofUniqueColors1Click();
     void ResizeImage1Click();
+    void EncryptPictureorImage1Click();
+    void DeEncryptPictureorImage1Click();
     void ClearSelection();
     void CancelArea();
 
@@ -233,6 +242,8 @@ private:
     QImage selectedArea() const;
     // The picture with `pasted` stretched into the selected area.
     QImage pastedIntoSelection(const QImage &pasted);
+    // Asks for the password and applies the table's "encrypt" or "decrypt".
+    void scramblePicture(const char *operation);
 
     PictureSource m_source;
     // What the file read held besides its pixels, written again on saving;
