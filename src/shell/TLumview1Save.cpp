@@ -68,7 +68,7 @@ void TLumview1::SaveActiveFile(QWidget *child)
     if (QFileInfo::exists(target) &&
         !Msg::askYesNo(this, QStringLiteral("Do You want to Replace File - ") + target + QStringLiteral("?")))
         return;
-    if (!picture)
+    if (!picture || !picture->ConfirmSaveFormat(format))
         return;
     // The window writes its own picture; this one only says what went wrong.
     if (const QString error = picture->SavePicture(target, format); !error.isEmpty())

@@ -76,6 +76,23 @@ TEST_F(SavePicture, ChosenFormatAndMissingExtensionComeFromTheFilter)
     EXPECT_FALSE(child->Modified);
 }
 
+TEST_F(SavePicture, AScrambledPictureIsAskedAboutBeforeALossySave)
+{
+    child->Scrambled = true;
+    std::shared_ptr<ModalAnswer> question;
+    answerSave("JPEG Bitmap", path("scrambled.jpg"), [&] { question = pressInNextMessageBox("&No"); });
+    win->SaveActiveFile();
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->answered);
+    EXPECT_FALSE(QFile::exists(path("scrambled.jpg")));
+    EXPECT_TRUE(child->Modified);
+
+    // A format that keeps every colour is saved without a question.
+    answerSave("Portable Network Graphics", path("scrambled.png"));
+    win->SaveActiveFile();
+    EXPECT_TRUE(QFile::exists(path("scrambled.png")));
+}
+
 TEST_F(SavePicture, ReplacingAsksFirstAndNoKeepsTheFile)
 {
     // The name typed with or without the extension the chosen filter adds:
