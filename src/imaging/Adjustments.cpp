@@ -1,8 +1,12 @@
 #include "Adjustments.h"
 
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace lumora::imaging {
@@ -31,14 +35,37 @@ int grey(QRgb p)
     return (weightedGrey(p) + 500) / 1000;
 }
 
+// Runs f for every row, in bands over the cores for large pictures; each
+// row is written by one band only. Small pictures go in one piece, where
+// starting the bands would cost more than it saves.
+template <typename F> void forEachRow(const QImage &image, F f)
+{
+    const int h = image.height();
+    if (qint64(image.width()) * h < 256 * 256) {
+        for (int y = 0; y < h; ++y)
+            f(y);
+        return;
+    }
+    std::vector<int> bands(size_t(std::min(h, 4 * QThread::idealThreadCount())));
+    std::iota(bands.begin(), bands.end(), 0);
+    const int count = int(bands.size());
+    QtConcurrent::blockingMap(bands, [&](int band) {
+        for (int y = band * h / count; y < (band + 1) * h / count; ++y)
+            f(y);
+    });
+}
+
 template <typename F> QImage mapPixels(const QImage &image, F f)
 {
     QImage out = workingCopy(image);
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
+    const int w = out.width();
+    uchar *bits = out.bits(); // detached here, once, not in the bands
+    const qsizetype stride = out.bytesPerLine();
+    forEachRow(out, [&](int y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        for (int x = 0; x < w; ++x)
             line[x] = f(line[x]);
-    }
+    });
     return out;
 }
 
@@ -121,8 +148,10 @@ QImage sobelEdges(const QImage &image, const PlainParams &)
     const auto at = [&](int x, int y) {
         return g[size_t(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
     };
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+    uchar *bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    forEachRow(out, [&](int y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
         for (int x = 0; x < w; ++x) {
             const int gx = at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1) - at(x - 1, y - 1) -
                            2 * at(x - 1, y) - at(x - 1, y + 1);
@@ -131,7 +160,7 @@ QImage sobelEdges(const QImage &image, const PlainParams &)
             const int m = clamp255(int(std::lround(std::sqrt(double(gx * gx + gy * gy)))));
             line[x] = qRgba(m, m, m, qAlpha(line[x]));
         }
-    }
+    });
     return out;
 }
 
@@ -183,11 +212,13 @@ QImage applyFilter(const QImage &image, const FilterParams &params)
         return src; // "None": a kernel that changes nothing
     QImage out = src.copy();
     const int w = src.width(), h = src.height();
-    for (int y = 0; y < h; ++y) {
+    uchar *bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    forEachRow(out, [&](int y) {
         const QRgb *rows[3];
         for (int r = 0; r < 3; ++r)
             rows[r] = reinterpret_cast<const QRgb *>(src.constScanLine(std::clamp(y + r - 1, 0, h - 1)));
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
         for (int x = 0; x < w; ++x) {
             const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, w - 1)};
             int r = 0, g = 0, b = 0;
@@ -200,7 +231,7 @@ QImage applyFilter(const QImage &image, const FilterParams &params)
             line[x] = qRgba(clamp255(r / kernel.divisor), clamp255(g / kernel.divisor),
                             clamp255(b / kernel.divisor), qAlpha(line[x]));
         }
-    }
+    });
     return out;
 }
 

@@ -122,6 +122,33 @@ TEST(Adjustments, SobelMarksAStepAndNotAFlatArea)
     EXPECT_EQ(edges.pixel(5, 1), qRgb(0, 0, 0));
 }
 
+// Large pictures are worked on in bands of rows over the cores: a band's
+// first and last rows see the same neighbours as in one piece.
+TEST(Adjustments, LargePicturesGiveWhatSmallPiecesOfThemGive)
+{
+    const QImage big = lumora::testing::makeTestPicture(QSize(301, 257));
+    const QImage inverted = applyOperation("negative", big, PlainParams{});
+    const QImage embossed = applyOperation("filter", big, FilterParams{FilterPreset::Emboss});
+    const QImage edges = applyOperation("sobel", big, PlainParams{});
+    int mismatches = 0;
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            mismatches += inverted.pixel(x, y) != (big.pixel(x, y) ^ 0x00ffffffu);
+    EXPECT_EQ(mismatches, 0);
+    // Every row inside a strip of 40 rows, taken at several heights.
+    for (int top : {0, 50, 120, 217}) {
+        const QRect strip(0, top, big.width(), 40);
+        const QImage piece = big.copy(strip);
+        const QImage pieceEmbossed = applyOperation("filter", piece, FilterParams{FilterPreset::Emboss});
+        const QImage pieceEdges = applyOperation("sobel", piece, PlainParams{});
+        for (int y = 1; y < 39; ++y)
+            for (int x = 0; x < big.width(); ++x) {
+                ASSERT_EQ(embossed.pixel(x, top + y), pieceEmbossed.pixel(x, y)) << x << "," << top + y;
+                ASSERT_EQ(edges.pixel(x, top + y), pieceEdges.pixel(x, y)) << x << "," << top + y;
+            }
+    }
+}
+
 struct Limited
 {
     const char *id;
