@@ -305,6 +305,7 @@ void TMDIChild1::bindCommands()
         if (handler)
             connect(a, &QAction::triggered, this, handler);
     }
+    bindAdjustments();
     bindStandardKeys();
 }
 

@@ -9,6 +9,7 @@
 
 #include "ResizeMath.h"
 #include "codecs/CodecTypes.h"
+#include "imaging/Operations.h"
 #include "imaging/Selection.h"
 
 #include <QFuture>
@@ -214,6 +215,10 @@ private:
     void buildCommands();
     void bindCommands();
     void bindStandardKeys();
+    // Colour adjustments and filters: on the selected area while selecting.
+    void bindAdjustments();
+    void applyAdjustment(const char *operation, const lumora::imaging::OperationParams &params);
+    void FillAreawithSelectedColor1Click();
     void InitColors();
     // Shows the "Error! " box (unless text is null) and closes the window,
     // once the event loop is back.

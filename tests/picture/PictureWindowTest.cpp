@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -233,6 +234,40 @@ TEST_F(PictureWindow, FlipReverseAndUndoRedo)
     EXPECT_EQ(win->Image1->image(), picture);
     QTest::mouseClick(win->findChild<QToolButton *>("TRedoBTn"), Qt::LeftButton);
     EXPECT_EQ(win->Image1->image().pixel(0, 0), 0xff00ff00u);
+}
+
+TEST_F(PictureWindow, AdjustmentsChangeThePictureOrTheSelectedAreaAndCanBeUndone)
+{
+    open(path("quarters.png"));
+    QTest::mouseClick(win->findChild<QToolButton *>("TInvertBtn"), Qt::LeftButton);
+    EXPECT_EQ(win->Image1->image().pixel(0, 0), 0xff00ffffu);
+    EXPECT_TRUE(win->Modified);
+    EXPECT_EQ(win->SnapshotIndex(), 2);
+    trigger("UndoImageEdit1");
+    EXPECT_EQ(win->Image1->image(), picture);
+
+    // Both commands run the "Edges" kernel.
+    trigger("EdgeFilter1");
+    const QImage edges = win->Image1->image();
+    EXPECT_NE(edges, picture);
+    trigger("UndoImageEdit1");
+    trigger("LineSegment1");
+    EXPECT_EQ(win->Image1->image(), edges);
+    trigger("UndoImageEdit1");
+
+    trigger("SelectAreaRectangle1");
+    drag(QPoint(0, 0), QPoint(10, 10));
+    auto answer = answerNextModal([](QWidget *w) {
+        auto *colours = qobject_cast<QColorDialog *>(w);
+        ASSERT_NE(colours, nullptr);
+        colours->setCurrentColor(QColor(1, 2, 3));
+        colours->accept();
+    });
+    trigger("FillAreawithSelectedColor1");
+    EXPECT_TRUE(answer->answered);
+    EXPECT_EQ(win->Image1->image().pixel(5, 5), qRgb(1, 2, 3));
+    EXPECT_EQ(win->Image1->image().pixel(15, 5), 0xffff0000u) << "outside the selection";
+    EXPECT_EQ(win->Image1->image().pixel(35, 15), 0xff000000u);
 }
 
 TEST_F(PictureWindow, UniqueColourCountIsShownInABox)

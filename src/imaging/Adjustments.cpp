@@ -1,0 +1,244 @@
+#include "Adjustments.h"
+
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace lumora::imaging {
+namespace {
+
+// The 32-bit copy every operation here writes into: straight (not
+// premultiplied) alpha, so colour arithmetic never touches the alpha.
+QImage workingCopy(const QImage &image)
+{
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+int clamp255(int v)
+{
+    return std::clamp(v, 0, 255);
+}
+
+// Grey level times 1000, so thresholds compare without rounding.
+int weightedGrey(QRgb p)
+{
+    return qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114;
+}
+
+int grey(QRgb p)
+{
+    return (weightedGrey(p) + 500) / 1000;
+}
+
+// Runs f for every row, in bands over the cores for large pictures; each
+// row is written by one band only. Small pictures go in one piece, where
+// starting the bands would cost more than it saves.
+template <typename F> void forEachRow(const QImage &image, F f)
+{
+    const int h = image.height();
+    if (qint64(image.width()) * h < 256 * 256) {
+        for (int y = 0; y < h; ++y)
+            f(y);
+        return;
+    }
+    std::vector<int> bands(size_t(std::min(h, 4 * QThread::idealThreadCount())));
+    std::iota(bands.begin(), bands.end(), 0);
+    const int count = int(bands.size());
+    QtConcurrent::blockingMap(bands, [&](int band) {
+        for (int y = band * h / count; y < (band + 1) * h / count; ++y)
+            f(y);
+    });
+}
+
+template <typename F> QImage mapPixels(const QImage &image, F f)
+{
+    QImage out = workingCopy(image);
+    const int w = out.width();
+    uchar *bits = out.bits(); // detached here, once, not in the bands
+    const qsizetype stride = out.bytesPerLine();
+    forEachRow(out, [&](int y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        for (int x = 0; x < w; ++x)
+            line[x] = f(line[x]);
+    });
+    return out;
+}
+
+struct Kernel
+{
+    std::array<int, 9> k; // rows top to bottom
+    int divisor;
+};
+
+constexpr Kernel kPresets[] = {
+    {{0, 0, 0, 0, 1, 0, 0, 0, 0}, 0},         // None
+    {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 9},         // Blur
+    {{1, 1, 1, 1, -8, 1, 1, 1, 1}, 1},        // Edges
+    {{-1, 0, 1, -1, 1, 1, -1, 0, 1}, 1},      // Emboss
+    {{0, -1, 0, -1, 5, -1, 0, -1, 0}, 1},     // High Pass 1
+    {{-1, -1, -1, -1, 9, -1, -1, -1, -1}, 1}, // High Pass 2
+    {{1, -2, 1, -2, 5, -2, 1, -2, 1}, 1},     // High Pass 3
+    {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 10},        // Low Pass 1
+    {{1, 2, 1, 2, 4, 2, 1, 2, 1}, 16},        // Low Pass 2
+};
+
+} // namespace
+
+QImage scaleChannels(const QImage &image, const ChannelScaleParams &params)
+{
+    // One table per channel: the multiplication is done 256 times, not once
+    // per pixel.
+    std::array<std::array<quint8, 256>, 3> table{};
+    const double coef[3] = {params.red, params.green, params.blue};
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            table[c][v] = quint8(clamp255(int(std::lround(v * coef[c]))));
+    return mapPixels(image, [&](QRgb p) {
+        return qRgba(table[0][qRed(p)], table[1][qGreen(p)], table[2][qBlue(p)], qAlpha(p));
+    });
+}
+
+QImage negative(const QImage &image, const PlainParams &)
+{
+    return mapPixels(image, [](QRgb p) { return p ^ 0x00ffffffu; });
+}
+
+QImage toGray(const QImage &image, const PlainParams &)
+{
+    return mapPixels(image, [](QRgb p) {
+        const int g = grey(p);
+        return qRgba(g, g, g, qAlpha(p));
+    });
+}
+
+QImage toBlackAndWhite(const QImage &image, const PlainParams &)
+{
+    QImage out = workingCopy(image);
+    const qint64 count = qint64(out.width()) * out.height();
+    if (count == 0)
+        return out;
+    qint64 sum = 0;
+    for (int y = 0; y < out.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(out.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            sum += weightedGrey(line[x]);
+    }
+    // A pixel is compared with the average as count * grey >= sum, exactly.
+    return mapPixels(out, [&](QRgb p) {
+        return qint64(weightedGrey(p)) * count >= sum ? (p | 0x00ffffffu) : (p & 0xff000000u);
+    });
+}
+
+QImage sobelEdges(const QImage &image, const PlainParams &)
+{
+    QImage out = workingCopy(image);
+    const int w = out.width(), h = out.height();
+    std::vector<int> g(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(out.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            g[size_t(y) * w + x] = grey(line[x]);
+    }
+    // Pixels beyond the border repeat the edge.
+    const auto at = [&](int x, int y) {
+        return g[size_t(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+    };
+    uchar *bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    forEachRow(out, [&](int y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const int gx = at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1) - at(x - 1, y - 1) -
+                           2 * at(x - 1, y) - at(x - 1, y + 1);
+            const int gy = at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1) - at(x - 1, y - 1) -
+                           2 * at(x, y - 1) - at(x + 1, y - 1);
+            const int m = clamp255(int(std::lround(std::sqrt(double(gx * gx + gy * gy)))));
+            line[x] = qRgba(m, m, m, qAlpha(line[x]));
+        }
+    });
+    return out;
+}
+
+QImage equalizeHistogram(const QImage &image, const EqualizeParams &params)
+{
+    QImage out = workingCopy(image);
+    const int lows[3] = {params.low.red(), params.low.green(), params.low.blue()};
+    const int highs[3] = {params.high.red(), params.high.green(), params.high.blue()};
+    std::array<std::array<qint64, 256>, 3> hist{};
+    for (int y = 0; y < out.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(out.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            ++hist[0][qRed(line[x])];
+            ++hist[1][qGreen(line[x])];
+            ++hist[2][qBlue(line[x])];
+        }
+    }
+    std::array<std::array<quint8, 256>, 3> table{};
+    for (int c = 0; c < 3; ++c) {
+        const int lo = std::min(lows[c], highs[c]), hi = std::max(lows[c], highs[c]);
+        for (int v = 0; v < 256; ++v)
+            table[c][v] = quint8(v);
+        qint64 total = 0, first = -1;
+        for (int v = lo; v <= hi; ++v) {
+            total += hist[c][v];
+            if (first < 0 && hist[c][v] > 0)
+                first = hist[c][v];
+        }
+        if (first < 0 || total == first)
+            continue; // nothing, or one value only, to spread
+        qint64 cumulative = 0;
+        for (int v = lo; v <= hi; ++v) {
+            cumulative += hist[c][v];
+            if (hist[c][v] > 0)
+                table[c][v] =
+                    quint8(lo + ((cumulative - first) * (hi - lo) + (total - first) / 2) / (total - first));
+        }
+    }
+    return mapPixels(out, [&](QRgb p) {
+        return qRgba(table[0][qRed(p)], table[1][qGreen(p)], table[2][qBlue(p)], qAlpha(p));
+    });
+}
+
+QImage applyFilter(const QImage &image, const FilterParams &params)
+{
+    const Kernel &kernel = kPresets[std::clamp(int(params.preset), 0, int(std::size(kPresets)) - 1)];
+    QImage src = workingCopy(image);
+    if (kernel.divisor == 0)
+        return src; // "None": a kernel that changes nothing
+    QImage out = src.copy();
+    const int w = src.width(), h = src.height();
+    uchar *bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    forEachRow(out, [&](int y) {
+        const QRgb *rows[3];
+        for (int r = 0; r < 3; ++r)
+            rows[r] = reinterpret_cast<const QRgb *>(src.constScanLine(std::clamp(y + r - 1, 0, h - 1)));
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, w - 1)};
+            int r = 0, g = 0, b = 0;
+            for (int i = 0; i < 9; ++i) {
+                const QRgb p = rows[i / 3][cols[i % 3]];
+                r += kernel.k[i] * qRed(p);
+                g += kernel.k[i] * qGreen(p);
+                b += kernel.k[i] * qBlue(p);
+            }
+            line[x] = qRgba(clamp255(r / kernel.divisor), clamp255(g / kernel.divisor),
+                            clamp255(b / kernel.divisor), qAlpha(line[x]));
+        }
+    });
+    return out;
+}
+
+QImage fill(const QImage &image, const FillParams &params)
+{
+    const QRgb c = params.color.rgb() & 0x00ffffffu;
+    return mapPixels(image, [c](QRgb p) { return (p & 0xff000000u) | c; });
+}
+
+} // namespace lumora::imaging
