@@ -158,6 +158,9 @@ TEST_F(ThumbnailWindow, FolderSeenBeforeComesFromTheCache)
         QFile file(a);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.write(QByteArray(int(file.size()), 'x')) > 0);
+        // Written out first: a write still in the buffer would stamp the
+        // file with the time of the close.
+        ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
     }
     TMDIChild5 w(path("pics"), "*.*");
