@@ -55,8 +55,14 @@ QString rowSheet(const TColorScheme &s, SchemeRow row)
                                                                                        // black
                    "QToolBar QToolButton { color: %2; }"
                    "QMenuBar { background: %1; color: %2; }"
-                   "QMenu { font-family: \"MS Sans Serif\"; font-size: 9pt; color: %2; }")
-            .arg(straight(s.ToolbarColorStart, s.ToolbarColorEnd), cssColor(s.ToolbarTextColor));
+                   "QMenu { font-family: \"MS Sans Serif\"; font-size: 9pt; color: %2; }"
+                   // Commands that cannot be used now must look it: with one
+                   // text colour for all, a disabled entry only showed itself
+                   // by not answering.
+                   "QToolBar QToolButton:disabled, QMenuBar::item:disabled, QMenu::item:disabled "
+                   "{ color: %3; }")
+            .arg(straight(s.ToolbarColorStart, s.ToolbarColorEnd), cssColor(s.ToolbarTextColor),
+                 disabledText(s.ToolbarTextColor, s.ToolbarColorStart, s.ToolbarColorEnd));
     case SchemeRow::List:
         return QStringLiteral("QTreeView, QListView, QTableView, QComboBox, QListWidget, QTreeWidget "
                               "{ background: %1; color: %2; }")

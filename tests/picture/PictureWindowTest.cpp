@@ -91,6 +91,28 @@ TEST_F(PictureWindow, LoadingTakesTheFirstSnapshotAndSharesTheSize)
     EXPECT_TRUE(win->BytesText().endsWith(" Bytes"));
 }
 
+TEST_F(PictureWindow, CommandsThatCannotBeUsedLookIt)
+{
+    open(path("quarters.png"));
+    // The darkest pixel of a button's caption: a disabled caption is faded.
+    const auto darkest = [](QToolButton *b) {
+        const QImage shot = b->grab().toImage();
+        int lowest = 255;
+        for (int y = 2; y < shot.height() - 2; ++y)
+            for (int x = 2; x < shot.width() - 2; ++x)
+                lowest = qMin(lowest, qGray(shot.pixel(x, y)));
+        return lowest;
+    };
+    QToolButton *enabled = nullptr, *disabled = nullptr;
+    for (QToolButton *b : win->findChildren<QToolButton *>())
+        if (!b->text().isEmpty() && b->isVisible() && b->icon().isNull())
+            (b->isEnabled() ? enabled : disabled) = b;
+    ASSERT_NE(enabled, nullptr);
+    ASSERT_NE(disabled, nullptr);
+    EXPECT_GT(darkest(disabled), darkest(enabled) + 40)
+        << disabled->text().toStdString() << " against " << enabled->text().toStdString();
+}
+
 TEST_F(PictureWindow, LoadsInTheBackgroundAndCanBeClosedMeanwhile)
 {
     QImage big(4000, 3000, QImage::Format_RGB32);
