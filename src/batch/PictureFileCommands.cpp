@@ -153,7 +153,7 @@ enum class Opt
     One
 };
 
-struct OptionSpec
+struct OptionDef
 {
     std::string_view longName;
     std::string_view shortName; // empty: none
@@ -161,7 +161,7 @@ struct OptionSpec
     Opt id;
 };
 
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr OptionDef kOptionDefs[] = {
     {"--size", "", true, Opt::Size},
     {"--bits", "", true, Opt::Bits},
     {"--quality", "", true, Opt::Quality},
@@ -239,35 +239,35 @@ int parseOptions(std::string_view command, const std::vector<std::string_view> &
             optionsDone = true;
             continue;
         }
-        const OptionSpec *spec = nullptr;
+        const OptionDef *option = nullptr;
         std::optional<std::string_view> value;
-        for (const OptionSpec &s : kOptionSpecs) {
+        for (const OptionDef &s : kOptionDefs) {
             if (arg == s.longName || (!s.shortName.empty() && arg == s.shortName)) {
-                spec = &s;
+                option = &s;
             } else if (s.takesValue && arg.starts_with(s.longName) && arg.size() > s.longName.size() &&
                        arg[s.longName.size()] == '=') {
-                spec = &s;
+                option = &s;
                 value = arg.substr(s.longName.size() + 1);
             } else if (s.takesValue && !s.shortName.empty() && arg.starts_with(s.shortName)) {
-                spec = &s; // "-j4", "-o%s.png"
+                option = &s; // "-j4", "-o%s.png"
                 value = arg.substr(s.shortName.size());
             }
-            if (spec)
+            if (option)
                 break;
         }
         const std::string shownArg = batch::shown(arg);
-        if (!spec)
+        if (!option)
             return UsageError(command, "unknown option '%s'", shownArg.c_str());
-        if (std::find(allowed.begin(), allowed.end(), spec->id) == allowed.end())
+        if (std::find(allowed.begin(), allowed.end(), option->id) == allowed.end())
             return UsageError(command, "option '%s' does not apply to %.*s", shownArg.c_str(),
                               int(command.size()), command.data());
-        if (spec->takesValue && !value) {
+        if (option->takesValue && !value) {
             if (i + 1 == args.size())
                 return UsageError(command, "option '%s' needs a value", shownArg.c_str());
             value = args[++i];
         }
         const std::string_view v = value.value_or(std::string_view());
-        switch (spec->id) {
+        switch (option->id) {
         case Opt::Size:
             o.size = v;
             break;
