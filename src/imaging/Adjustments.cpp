@@ -1,7 +1,6 @@
 #include "Adjustments.h"
 
-#include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
+#include "PixelLoops.h"
 
 #include <algorithm>
 #include <array>
@@ -10,64 +9,8 @@
 #include <vector>
 
 namespace lumora::imaging {
+using namespace detail;
 namespace {
-
-// The 32-bit copy every operation here writes into: straight (not
-// premultiplied) alpha, so colour arithmetic never touches the alpha.
-QImage workingCopy(const QImage &image)
-{
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-}
-
-int clamp255(int v)
-{
-    return std::clamp(v, 0, 255);
-}
-
-// Grey level times 1000, so thresholds compare without rounding.
-int weightedGrey(QRgb p)
-{
-    return qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114;
-}
-
-int grey(QRgb p)
-{
-    return (weightedGrey(p) + 500) / 1000;
-}
-
-// Runs f for every row, in bands over the cores for large pictures; each
-// row is written by one band only. Small pictures go in one piece, where
-// starting the bands would cost more than it saves.
-template <typename F> void forEachRow(const QImage &image, F f)
-{
-    const int h = image.height();
-    if (qint64(image.width()) * h < 256 * 256) {
-        for (int y = 0; y < h; ++y)
-            f(y);
-        return;
-    }
-    std::vector<int> bands(size_t(std::min(h, 4 * QThread::idealThreadCount())));
-    std::iota(bands.begin(), bands.end(), 0);
-    const int count = int(bands.size());
-    QtConcurrent::blockingMap(bands, [&](int band) {
-        for (int y = band * h / count; y < (band + 1) * h / count; ++y)
-            f(y);
-    });
-}
-
-template <typename F> QImage mapPixels(const QImage &image, F f)
-{
-    QImage out = workingCopy(image);
-    const int w = out.width();
-    uchar *bits = out.bits(); // detached here, once, not in the bands
-    const qsizetype stride = out.bytesPerLine();
-    forEachRow(out, [&](int y) {
-        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
-        for (int x = 0; x < w; ++x)
-            line[x] = f(line[x]);
-    });
-    return out;
-}
 
 struct Kernel
 {

@@ -61,4 +61,18 @@ QImage orientUpright(const QImage &image, const OrientParams &params)
     }
 }
 
+QImage turn(const QImage &image, const TurnParams &params)
+{
+    switch (params.degrees) {
+    case 90:
+        return orientUpright(image, {6});
+    case 180:
+        return orientUpright(image, {3});
+    case 270:
+        return orientUpright(image, {8});
+    default:
+        return image;
+    }
+}
+
 } // namespace lumora::imaging

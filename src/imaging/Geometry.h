@@ -33,4 +33,12 @@ struct OrientParams
 };
 QImage orientUpright(const QImage &image, const OrientParams &params);
 
+// Turned clockwise by a whole quarter: 90, 180 or 270 degrees (any other
+// value leaves the picture as it is).
+struct TurnParams
+{
+    int degrees = 90;
+};
+QImage turn(const QImage &image, const TurnParams &params);
+
 } // namespace lumora::imaging

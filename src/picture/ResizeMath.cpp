@@ -35,7 +35,7 @@ QImage resampleTo(const QImage &picture, QSize target)
     if (picture.isNull() || target.isEmpty())
         return picture;
     const QImage out =
-        img::applyOperation("resample", picture, img::ResampleParams{target, img::ResampleFilter::None});
+        img::applyOperation("resize", picture, img::ResampleParams{target, img::ResampleFilter::None});
     // A size too large to allocate gives a null picture; keep the old one.
     return out.isNull() ? picture : out;
 }

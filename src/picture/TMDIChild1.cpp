@@ -1518,15 +1518,13 @@ void TMDIChild1::CropImage1Click()
 void TMDIChild1::FlipImage1Click()
 {
     BusyCursor busy;
-    ApplyEdit(
-        lumora::imaging::applyOperation("flip-vertical", MergedPicture(), lumora::imaging::FlipParams{}));
+    ApplyEdit(lumora::imaging::applyOperation("flip", MergedPicture(), lumora::imaging::FlipParams{}));
 }
 
 void TMDIChild1::ReverseImage1Click()
 {
     BusyCursor busy;
-    ApplyEdit(
-        lumora::imaging::applyOperation("flip-horizontal", MergedPicture(), lumora::imaging::FlipParams{}));
+    ApplyEdit(lumora::imaging::applyOperation("mirror", MergedPicture(), lumora::imaging::FlipParams{}));
 }
 
 void TMDIChild1::CountNumberofUniqueColors1Click()

@@ -24,7 +24,7 @@ void TMDIChild1::bindAdjustments()
         {"InvertColor1", "negative", PlainParams{}},
         {"GrayScale1", "bw", PlainParams{}},
         {"HalfTone1", "gray", PlainParams{}},
-        {"HistogramEqualize1", "hist-equalize", EqualizeParams{}},
+        {"HistogramEqualize1", "equalize", EqualizeParams{}},
         {"Sobel1", "sobel", PlainParams{}},
         {"BlurFilter1", "filter", FilterParams{FilterPreset::Blur}},
         {"EdgeFilter1", "filter", FilterParams{FilterPreset::Edges}},

@@ -46,7 +46,7 @@ TEST(Adjustments, ColourOperationsGiveTheWorkedOutValues)
 
     // Between the low (30) and high (150) colour, 40 and 60 are spread over
     // the range; 10 and 200 lie outside and stay.
-    const QImage eq = applyOperation("hist-equalize",
+    const QImage eq = applyOperation("equalize",
                                      onePixelRow({qRgb(10, 10, 10), qRgb(40, 40, 40), qRgb(60, 60, 60),
                                                   qRgb(60, 60, 60), qRgb(200, 200, 200)}),
                                      EqualizeParams{});
@@ -163,7 +163,7 @@ TEST(Adjustments, ASelectionLimitsEveryOperationToItsArea)
         {"negative", PlainParams{}},
         {"bw", PlainParams{}},
         {"gray", PlainParams{}},
-        {"hist-equalize", EqualizeParams{QColor(0, 0, 0), QColor(255, 255, 255)}},
+        {"equalize", EqualizeParams{QColor(0, 0, 0), QColor(255, 255, 255)}},
         {"filter", FilterParams{FilterPreset::Emboss}},
         {"sobel", PlainParams{}},
         {"fill", FillParams{QColor(7, 8, 9)}},

@@ -208,10 +208,10 @@ TEST(OperationTable, IdsAreUniqueAndEachTakesOnlyItsOwnParameters)
             QByteArray(op.id) == "crop" ? OperationParams(FlipParams{}) : CropParams{};
         EXPECT_TRUE(op.apply(img, wrong).isNull()) << op.id;
     }
-    EXPECT_EQ(findOperation("resample")->apply(img, ResampleParams{QSize(5, 5)}).size(), QSize(5, 5));
+    EXPECT_EQ(findOperation("resize")->apply(img, ResampleParams{QSize(5, 5)}).size(), QSize(5, 5));
     // By id, as the picture window calls them; an unknown id gives nothing.
-    EXPECT_EQ(applyOperation("flip-vertical", img, FlipParams{}), flip(img, {false}));
-    EXPECT_EQ(applyOperation("flip-horizontal", img, FlipParams{}), flip(img, {true}));
+    EXPECT_EQ(applyOperation("flip", img, FlipParams{}), flip(img, {false}));
+    EXPECT_EQ(applyOperation("mirror", img, FlipParams{}), flip(img, {true}));
     EXPECT_TRUE(applyOperation("no-such-operation", img, FlipParams{}).isNull());
 }
 
