@@ -26,6 +26,8 @@ int RunFind(const std::vector<std::string_view> &args);
 int RunThumbs(const std::vector<std::string_view> &args);
 // "convert [--to EXT] [OPTIONS] [--dest DIR] [--] FILES..."
 int RunConvert(const std::vector<std::string_view> &args);
+// "apply --op ID[:N,...] [--op ...] --to EXT [OPTIONS] --dest DIR [--] FILES..." and "apply --list"
+int RunApply(const std::vector<std::string_view> &args);
 // "kinds": the catalogue's kinds, one a line
 int RunKinds(const std::vector<std::string_view> &args);
 

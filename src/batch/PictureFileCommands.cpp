@@ -15,6 +15,7 @@
 #include "BatchFiles.h"
 #include "codecs/CodecRegistry.h"
 #include "codecs/Thumbnailer.h"
+#include "imaging/Operations.h"
 #include "platform/NativePath.h"
 
 #include <QStringList>
@@ -150,7 +151,9 @@ enum class Opt
     To,
     Dest,
     Overwrite,
-    One
+    One,
+    Op,
+    List
 };
 
 struct OptionDef
@@ -172,6 +175,8 @@ constexpr OptionDef kOptionDefs[] = {
     {"--dest", "", true, Opt::Dest},
     {"--overwrite", "", false, Opt::Overwrite},
     {"--one", "", false, Opt::One},
+    {"--op", "", true, Opt::Op},
+    {"--list", "", false, Opt::List},
 };
 
 struct Options
@@ -186,6 +191,8 @@ struct Options
     std::string dest;
     bool overwrite = false;
     bool one = false;
+    std::vector<std::string_view> ops; // apply's chain, in order
+    bool list = false;
     std::vector<std::string> operands;
 };
 
@@ -305,6 +312,12 @@ int parseOptions(std::string_view command, const std::vector<std::string_view> &
             break;
         case Opt::One:
             o.one = true;
+            break;
+        case Opt::Op:
+            o.ops.push_back(v);
+            break;
+        case Opt::List:
+            o.list = true;
             break;
         }
     }
@@ -714,16 +727,66 @@ int RunThumbs(const std::vector<std::string_view> &args)
     return finish(failures);
 }
 
-int RunConvert(const std::vector<std::string_view> &args)
+namespace {
+
+// One operation of apply's chain, with its parameters.
+struct ChainStep
 {
-    constexpr std::string_view command = "convert";
-    Options o;
-    if (const int rc = parseOptions(command, args,
-                                    {Opt::Bits, Opt::Quality, Opt::Output, Opt::Recursive, Opt::Jobs, Opt::To,
-                                     Opt::Dest, Opt::Overwrite},
-                                    o);
-        rc >= 0)
-        return rc;
+    const lumora::imaging::Operation *operation;
+    lumora::imaging::OperationParams params;
+};
+using Chain = std::vector<ChainStep>;
+
+// "ID" or "ID:N,N,...": an operation lumora-batch offers and the numbers it
+// takes. Returns -1 and adds the step, or the exit code of a usage error.
+int parseStep(std::string_view command, std::string_view spec, Chain &chain)
+{
+    const std::size_t colon = spec.find(':');
+    const std::string id(spec.substr(0, colon));
+    const lumora::imaging::Operation *op = lumora::imaging::findOperation(id.c_str());
+    if (!op || !op->parse)
+        return UsageError(command, "no operation '%s' (see 'lumora-batch apply --list')",
+                          batch::shown(id).c_str());
+    std::vector<double> numbers;
+    if (colon != std::string_view::npos) {
+        std::string_view rest = spec.substr(colon + 1);
+        while (true) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view item = rest.substr(0, comma);
+            double value = 0;
+            const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+            if (item.empty() || error != std::errc() || end != item.data() + item.size())
+                return UsageError(command, "'%s': '%s' is not a number", batch::shown(spec).c_str(),
+                                  batch::shown(item).c_str());
+            numbers.push_back(value);
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    std::optional<lumora::imaging::OperationParams> params = op->parse(numbers);
+    if (!params) {
+        if (*op->arguments == 0)
+            return UsageError(command, "%s takes no numbers", op->id);
+        return UsageError(command, "'%s' does not fit %s:%s (see 'lumora-batch apply --list')",
+                          batch::shown(spec).c_str(), op->id, op->arguments);
+    }
+    chain.push_back({op, std::move(*params)});
+    return -1;
+}
+
+int listOperations()
+{
+    for (const lumora::imaging::Operation &op : lumora::imaging::operations())
+        if (op.parse)
+            std::printf("%s%s%s\n", op.id, *op.arguments ? " " : "", op.arguments);
+    return std::fflush(stdout) == 0 ? kBatchOk : kBatchFailed;
+}
+
+// convert and apply: every picture decoded upright, passed through the chain
+// (none for convert) and written in the output format with its metadata.
+int convertFiles(std::string_view command, const Options &o, const Chain &chain)
+{
     if (!o.pattern.empty() && !o.to.isEmpty())
         return UsageError(command, "give --to or -o, not both: -o's extension names the format");
     if (!o.pattern.empty()) {
@@ -775,11 +838,57 @@ int RunConvert(const std::vector<std::string_view> &args)
             const DecodeResult r = decodePicture(job.input.path, request);
             if (!r.ok())
                 return JobReport(r.error);
+            QImage image = r.image;
+            for (const ChainStep &step : chain) {
+                image = step.operation->apply(image, step.params);
+                if (image.isNull())
+                    return JobReport(QStringLiteral("%1 gave no picture (too large, or nothing left to keep)")
+                                         .arg(QLatin1String(step.operation->id)));
+            }
             lumora::codecs::EncodeOptions withMetadata = encode;
             withMetadata.metadata = r.metadata;
-            return JobReport(withWarning(encodeAndWrite(r.image, job, withMetadata, o.overwrite), r.warning),
+            return JobReport(withWarning(encodeAndWrite(image, job, withMetadata, o.overwrite), r.warning),
                              r.note);
         },
         failures);
     return finish(failures);
+}
+
+} // namespace
+
+int RunConvert(const std::vector<std::string_view> &args)
+{
+    constexpr std::string_view command = "convert";
+    Options o;
+    if (const int rc = parseOptions(command, args,
+                                    {Opt::Bits, Opt::Quality, Opt::Output, Opt::Recursive, Opt::Jobs, Opt::To,
+                                     Opt::Dest, Opt::Overwrite},
+                                    o);
+        rc >= 0)
+        return rc;
+    return convertFiles(command, o, {});
+}
+
+int RunApply(const std::vector<std::string_view> &args)
+{
+    constexpr std::string_view command = "apply";
+    Options o;
+    if (const int rc = parseOptions(command, args,
+                                    {Opt::Op, Opt::List, Opt::Bits, Opt::Quality, Opt::Output, Opt::Recursive,
+                                     Opt::Jobs, Opt::To, Opt::Dest, Opt::Overwrite},
+                                    o);
+        rc >= 0)
+        return rc;
+    if (o.list) {
+        if (args.size() != 1)
+            return UsageError(command, "--list takes nothing else");
+        return listOperations();
+    }
+    if (o.ops.empty())
+        return UsageError(command, "give at least one --op ID[:N,...] (see 'lumora-batch apply --list')");
+    Chain chain;
+    for (std::string_view spec : o.ops)
+        if (const int rc = parseStep(command, spec, chain); rc >= 0)
+            return rc;
+    return convertFiles(command, o, chain);
 }

@@ -40,6 +40,14 @@ const BatchCommand kCommands[] = {
      "      format follows PATTERN's extension (no --to), and a PATTERN with a folder part needs no\n"
      "      --dest. -r walks the folders among FILES, into the same sub-folders of DIR.",
      RunConvert},
+    {"apply",
+     "apply --op ID[:N,...] [--op ...] --to EXT [--bits N] [--quality N] [-o PATTERN] [-r] [-j N]\n"
+     "      [--overwrite] --dest DIR [--] FILES...\n"
+     "      each picture turned upright by its EXIF orientation, passed through the operations in\n"
+     "      the order given (\"--op median:5,5 --op gamma:1.2\") and written as convert writes.\n"
+     "  lumora-batch apply --list\n"
+     "      the operations, one a line: the id, then the numbers it takes after \"ID:\".",
+     RunApply},
     {"kinds", "kinds\n      the 38 kinds of file: number, caption and wildcard list, tab-separated",
      RunKinds},
     {"help", "help [COMMAND]\n      this text, or one command's usage", RunHelp},
@@ -59,7 +67,7 @@ constexpr const char *kOptionRules =
     "is shown when stderr is a terminal.\n";
 
 constexpr const char *kOutputRules =
-    "thumbs and convert check every input and output name before writing anything:\n"
+    "thumbs, convert and apply check every input and output name before writing anything:\n"
     "  - two inputs that would make the same output, or an output that is one of the inputs\n"
     "    (also with --overwrite), stop the run before anything is written (exit 1);\n"
     "  - an output that exists is left as it is and reported, the others are made (exit 1),\n"
@@ -101,9 +109,10 @@ int RunHelp(const std::vector<std::string_view> &args)
     }
     const BatchCommand *command = args.size() == 1 ? findCommand(args[0]) : nullptr;
     if (!command) {
-        std::fprintf(stderr,
-                     "lumora-batch help: no command '%s' (the commands: find, thumbs, convert, kinds)\n",
-                     batch::shown(args[0]).c_str());
+        std::fprintf(
+            stderr,
+            "lumora-batch help: no command '%s' (the commands: find, thumbs, convert, apply, kinds)\n",
+            batch::shown(args[0]).c_str());
         return kBatchUsage;
     }
     PrintCommandUsage(stdout, *command);

@@ -47,7 +47,9 @@ template <typename P> Parsed none(Numbers numbers)
 
 Parsed parseResize(Numbers n)
 {
-    if (n.size() != 2 || !wholeWithin(n, 1, 65535))
+    // No larger than the decoders would read: a typo must not ask for 16 GB.
+    constexpr double kMaxPixels = 250'000'000;
+    if (n.size() != 2 || !wholeWithin(n, 1, 65535) || n[0] * n[1] > kMaxPixels)
         return {};
     return ResampleParams{QSize(int(n[0]), int(n[1]))};
 }
