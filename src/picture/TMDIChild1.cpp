@@ -16,6 +16,7 @@
 #include "imaging/Operations.h"
 #include "imaging/Scramble.h"
 #include "ui/ChildPlacement.h"
+#include "ui/HelpRequests.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SchemeStyle.h"
 #include "ui/StandardKeys.h"
@@ -290,7 +291,6 @@ void TMDIChild1::bindCommands()
         {"DeEncryptPictureorImage1", &TMDIChild1::DeEncryptPictureorImage1Click},
         {"AddFrametoPicture1", nullptr}, // present and answers, but does nothing
         {"ViewThumbNails1", &TMDIChild1::thumbnailsRequested},
-        {"HelpIndex1", nullptr}, // present and answers, but does nothing
     };
     // The redo button has no menu entry; it gets an action of its own.
     auto *redo = new QAction(QStringLiteral("Redo"), this);
@@ -304,6 +304,19 @@ void TMDIChild1::bindCommands()
         a->setEnabled(true);
         if (handler)
             connect(a, &QAction::triggered, this, handler);
+    }
+    // Help goes through the main window, which owns the help window.
+    const std::tuple<const char *, const char *, bool> helpEntries[] = {
+        {"HelpTableofContents1", "Index.htm", false},
+        {"HelpwithPictureEditing1", "Editing Pictures and Images.htm", false},
+        {"HelpIndex1", "Index.htm", true},
+    };
+    for (const auto &[name, topic, index] : helpEntries) {
+        if (QAction *a = command(name)) {
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this,
+                    [topic, index] { requestHelp(QString::fromLatin1(topic), index); });
+        }
     }
     bindAdjustments();
     bindStandardKeys();

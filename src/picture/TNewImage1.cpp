@@ -6,6 +6,8 @@
 #include "ui/MessageBoxes.h"
 #include "ui/SchemeStyle.h"
 
+#include "ui/HelpRequests.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -235,7 +237,6 @@ TNewImage1::TNewImage1(QWidget *parent) : QDialog(parent)
     ok->setDefault(true);
     QPushButton *cancel = button(m_controls, "CancelBtn", "Cancel", "Close New Image Window");
     QPushButton *help = button(m_controls, "HelpBtn", "Help", "Help with New Image Window");
-    help->setEnabled(false); // the help window is not part of the program yet
     // Not in a layout: in the second stage it sits near the bottom-right
     // corner of the screen-filling panel.
     OKBtn2 = button(Frame2, "OKBtn2", "OK", kOKHint);
@@ -245,7 +246,7 @@ TNewImage1::TNewImage1(QWidget *parent) : QDialog(parent)
     connect(OKBtn2, &QPushButton::clicked, this, &TNewImage1::OKBtn2Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this,
-            [this] { emit helpRequested(QStringLiteral("create a blank picture frame.htm")); });
+            [] { requestHelp(QStringLiteral("create a blank picture frame.htm")); });
     connect(start, &QPushButton::clicked, this, &TNewImage1::StartBtnClick);
     connect(end, &QPushButton::clicked, this, &TNewImage1::EndBtnClick);
     connect(CHKBORDER, &QCheckBox::toggled, this, &TNewImage1::CHKBORDERClick);

@@ -84,7 +84,6 @@ signals:
     // The capture is written to `path`; `area` is how its window trims it.
     // The dialog has closed.
     void imageCreated(const QString &path, const resizemath::CaptureArea &area);
-    void helpRequested(const QString &topic);
 
 protected:
     void showEvent(QShowEvent *) override;

@@ -4,6 +4,8 @@
 #include "core/Globals.h"
 #include "ui/SchemeStyle.h"
 
+#include "ui/HelpRequests.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -57,14 +59,13 @@ TReSize1::TReSize1(QWidget *parent) : QDialog(parent)
     auto *help = new QPushButton(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("HelpBtn"));
     help->setToolTip(QStringLiteral("Help with ReSize Picture Window"));
-    help->setEnabled(false); // the help window is not part of the program yet
 
     connect(SpinHeight1, &QSpinBox::valueChanged, this, &TReSize1::SpinHeight1Change);
     connect(SpinWidth1, &QSpinBox::valueChanged, this, &TReSize1::SpinWidth1Change);
     connect(ok, &QPushButton::clicked, this, &TReSize1::accept);
     connect(cancel, &QPushButton::clicked, this, &TReSize1::reject);
     connect(help, &QPushButton::clicked, this,
-            [this] { emit helpRequested(QStringLiteral("Altering a Picture or Image.htm")); });
+            [] { requestHelp(QStringLiteral("Altering a Picture or Image.htm")); });
 
     auto *sizes = new QFormLayout;
     sizes->addRow(QStringLiteral("Picture Height:"), SpinHeight1);

@@ -22,7 +22,6 @@ public slots:
     void reject() override;
 
 signals:
-    void helpRequested(const QString &topic);
 
 protected:
     void showEvent(QShowEvent *) override;

@@ -3,6 +3,8 @@
 #include "core/Globals.h"
 #include "ui/SchemeStyle.h"
 
+#include "ui/HelpRequests.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -116,7 +118,6 @@ TFindFile1::TFindFile1(QWidget *parent) : QDialog(parent)
     QPushButton *ok = button("OKBtn1", "OK");
     QPushButton *cancel = button("CancelBtn", "Return to Main Window");
     QPushButton *help = button("HelpBtn", "Help");
-    help->setEnabled(false); // the help window is not part of the program yet
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TFindFile1::OKBtn1Click);
     connect(start, &QPushButton::clicked, this, &TFindFile1::StrtSrchBtnClick);
@@ -125,7 +126,7 @@ TFindFile1::TFindFile1(QWidget *parent) : QDialog(parent)
         reject();
     });
     connect(help, &QPushButton::clicked, this,
-            [this] { emit helpRequested(QStringLiteral("Finding MultiMedia Files.htm")); });
+            [] { requestHelp(QStringLiteral("Finding MultiMedia Files.htm")); });
 
     auto *row = new QHBoxLayout;
     row->addWidget(CHKBEGINFOLDER);

@@ -30,7 +30,6 @@ public:
 signals:
     // The walk should restart at this folder ("/" for the start of the disk).
     void startFolderChosen(const QString &folder);
-    void helpRequested(const QString &topic);
 
 protected:
     void showEvent(QShowEvent *) override;

@@ -14,6 +14,7 @@
 #include "core/FileUtils.h"
 #include "core/Globals.h"
 #include "core/TextLines.h"
+#include "help/TMDIChild9.h"
 #include "organize/FindThread.h"
 #include "organize/OrganizerListModel.h"
 #include "picture/TMDIChild1.h"
@@ -22,6 +23,7 @@
 #include "platform/FileWalker.h"
 #include "platform/ZipArchive.h"
 #include "ui/FolderList.h"
+#include "ui/HelpRequests.h"
 #include "ui/KindIcons.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SchemeStyle.h"
@@ -227,6 +229,9 @@ void TLumview1::bindCommands()
             SaveActiveFile();
     });
     bind({"FileNewImageItem1"}, [this] { NewImage1->show(); });
+    bind({"HelpContentsItem1", "THelpBtn"}, [this] { ShowHelpTopic(QStringLiteral("Index.htm")); });
+    bind({"HelpIndexItem1"}, [this] { ShowHelpTopic(QStringLiteral("Index.htm"), true); });
+    connect(&HelpRequests::instance(), &HelpRequests::topicRequested, this, &TLumview1::ShowHelpTopic);
     bind({"SetColorsItem1", "TColorBtn"}, [this] { SetColorsClick(); });
     bind({"SetOptionsItem1", "TPrgOptBtn"}, [this] { SetOptionsClick(); });
 
@@ -250,6 +255,26 @@ void TLumview1::bindCommands()
             connect(a, &QAction::triggered, MDIClient, [this, w] { MDIClient->setActiveSubWindow(w); });
         }
     });
+}
+
+void TLumview1::ShowHelpTopic(const QString &topicFile, bool showIndex)
+{
+    TGlobals &g = Globals();
+    const QString relative = QStringLiteral("Help/") + topicFile;
+    const QString found = AppPaths::findShipped(g.AppFolder, relative);
+    g.HelpPage = found.isEmpty() ? g.AppFolder + QLatin1Char('/') + relative : found;
+    if (!HelpWindow) {
+        HelpWindow = new TMDIChild9(this, g.HelpPage, QRect(g.HelpLeft, g.HelpTop, g.HelpWidth, g.HelpHeight),
+                                    g.AppFolder);
+        g.HelpOpen = true;
+        HelpWindow->show();
+    } else {
+        HelpWindow->showTopic(g.HelpPage);
+    }
+    if (showIndex)
+        HelpWindow->setIndexVisible(true);
+    HelpWindow->raise();
+    HelpWindow->activateWindow();
 }
 
 void TLumview1::windowCommand(const QString &name)

@@ -19,6 +19,7 @@ namespace resizemath {
 struct CaptureArea;
 }
 
+class TMDIChild9;
 class QLabel;
 class QListWidget;
 class QMdiArea;
@@ -166,6 +167,11 @@ public:
     // The same for a new image's screen capture, which its picture window
     // trims to `area` as soon as it is read.
     void OpenNewImageWindow(const QString &path, const resizemath::CaptureArea &area);
+    // The help window at a page of Help/ ("Index.htm"; found without regard
+    // to case): made when none is open, else handed the page and brought to
+    // the front. showIndex opens its index of topics too.
+    void ShowHelpTopic(const QString &topicFile, bool showIndex = false);
+    QPointer<TMDIChild9> HelpWindow;
     // Saves the file of `child` (the active child window when null) under a
     // name the user chooses: pictures in any save format, other files as a copy.
     void SaveActiveFile(QWidget *child = nullptr);

@@ -36,6 +36,8 @@ void TLumview1::SetupOrganizer()
     pane->OrgGoBtn->setToolTip(QStringLiteral("Build Organized List from Filter Selected on the Left"));
     pane->OrgThumbBtn->setToolTip(QStringLiteral("View Organizer List Pictures uisng ThumbNails"));
     pane->OrgHelpBtn->setToolTip(QStringLiteral("Help with Organizer List"));
+    connect(pane->OrgHelpBtn, &QPushButton::clicked, this,
+            [this] { ShowHelpTopic(QStringLiteral("Organize Disk with Lumora.htm")); });
     pane->Label1->setText(
         QStringLiteral("Organizer List is Now being Built - This may take Several Minutes."));
     pane->Label1->setWordWrap(true);

@@ -6,6 +6,8 @@
 #include "ui/MessageBoxes.h"
 #include "ui/SchemeStyle.h"
 
+#include "ui/HelpRequests.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -83,7 +85,7 @@ TSetConf1::TSetConf1(QWidget *parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &TSetConf1::OKBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this,
-            [this] { emit helpRequested(QStringLiteral("Setting Lumora Options.htm")); });
+            [] { requestHelp(QStringLiteral("Setting Lumora Options.htm")); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

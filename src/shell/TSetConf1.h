@@ -32,7 +32,6 @@ public:
 
 signals:
     void colorsApplied();
-    void helpRequested(const QString &topic);
 
 protected:
     void showEvent(QShowEvent *) override;

@@ -6,6 +6,8 @@
 #include "ui/FolderList.h"
 #include "ui/SchemeStyle.h"
 
+#include "ui/HelpRequests.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -57,7 +59,6 @@ TSetFolder1::TSetFolder1(const TFileCatalog &catalog, QWidget *parent)
     QPushButton *ok = button("OKBtn1", "OK", "Set Folder and Filter  List for File Explorer on main window");
     QPushButton *cancel = button("CancelBtn", "Cancel", "");
     QPushButton *help = button("HelpBtn", "Help", "");
-    help->setEnabled(false); // the help window is not part of the program yet
 
     connect(add, &QPushButton::clicked, this, &TSetFolder1::SSAddFileBtnClick);
     connect(del, &QPushButton::clicked, this, [this] { delete ListBox1->currentItem(); });
@@ -70,7 +71,7 @@ TSetFolder1::TSetFolder1(const TFileCatalog &catalog, QWidget *parent)
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this,
-            [this] { emit helpRequested(QStringLiteral("selecting folders fo a quick list.htm")); });
+            [] { requestHelp(QStringLiteral("selecting folders fo a quick list.htm")); });
     connect(PTxShTree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &i) { PTxShList1->setFolder(m_treeModel->filePath(i)); });
     connect(CMBFILTER, qOverload<int>(&QComboBox::activated), this,

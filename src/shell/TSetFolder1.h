@@ -34,7 +34,6 @@ public:
 
 signals:
     void folderListSaved(const QStringList &entries);
-    void helpRequested(const QString &topic);
 
 protected:
     void showEvent(QShowEvent *) override;

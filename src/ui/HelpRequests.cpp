@@ -1,0 +1,12 @@
+#include "HelpRequests.h"
+
+HelpRequests &HelpRequests::instance()
+{
+    static HelpRequests requests;
+    return requests;
+}
+
+void requestHelp(const QString &topicFile, bool showIndex)
+{
+    emit HelpRequests::instance().topicRequested(topicFile, showIndex);
+}
