@@ -1,4 +1,5 @@
 #include "Metadata.h"
+#include "PhotoFacts.h"
 
 #include <QSet>
 #include <mutex>
@@ -292,6 +293,43 @@ bool formatHoldsProfile(const QString &extension)
     return encoderWritesProfile(extension) ||
            extension.compare(QLatin1String(".WEBP"), Qt::CaseInsensitive) == 0 ||
            extension.compare(QLatin1String(".JP2"), Qt::CaseInsensitive) == 0;
+}
+
+PhotoFacts photoFacts(const PictureMetadata &metadata)
+{
+    PhotoFacts facts;
+    if (metadata.exif.isEmpty())
+        return facts;
+    startExiv2();
+    try {
+        const Exiv2::ExifData exif = decodeExif(metadata.exif);
+        // print() gives a tag's value as cameras' own software shows it
+        // ("1/125 s", "F2.8"); missing tags give nothing.
+        const auto text = [&exif](const char *key) {
+            const auto it = exif.findKey(Exiv2::ExifKey(key));
+            return it == exif.end() ? QString() : QString::fromStdString(it->print(&exif)).trimmed();
+        };
+        facts.taken = text("Exif.Photo.DateTimeOriginal");
+        if (facts.taken.isEmpty())
+            facts.taken = text("Exif.Image.DateTime");
+        const QString make = text("Exif.Image.Make");
+        const QString model = text("Exif.Image.Model");
+        // Many models repeat the make ("Canon" / "Canon EOS 5D").
+        facts.camera =
+            (model.startsWith(make, Qt::CaseInsensitive) ? model : make + QLatin1Char(' ') + model).trimmed();
+        QStringList parts;
+        for (const char *key : {"Exif.Photo.ExposureTime", "Exif.Photo.FNumber"})
+            if (const QString part = text(key); !part.isEmpty())
+                parts << part;
+        if (const QString iso = text("Exif.Photo.ISOSpeedRatings"); !iso.isEmpty())
+            parts << QStringLiteral("ISO ") + iso;
+        if (const QString focal = text("Exif.Photo.FocalLength"); !focal.isEmpty())
+            parts << focal;
+        facts.exposure = parts.join(QStringLiteral(", "));
+    } catch (...) {
+        return PhotoFacts();
+    }
+    return facts;
 }
 
 } // namespace lumora::codecs

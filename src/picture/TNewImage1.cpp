@@ -3,10 +3,9 @@
 #include "ResizeMath.h"
 #include "codecs/CodecRegistry.h"
 #include "core/Globals.h"
+#include "ui/HelpRequests.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SchemeStyle.h"
-
-#include "ui/HelpRequests.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -2,9 +2,8 @@
 
 #include "ResizeMath.h"
 #include "core/Globals.h"
-#include "ui/SchemeStyle.h"
-
 #include "ui/HelpRequests.h"
+#include "ui/SchemeStyle.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

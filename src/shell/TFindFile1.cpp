@@ -1,9 +1,8 @@
 #include "TFindFile1.h"
 
 #include "core/Globals.h"
-#include "ui/SchemeStyle.h"
-
 #include "ui/HelpRequests.h"
+#include "ui/SchemeStyle.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -14,6 +14,7 @@
 #include "core/FileUtils.h"
 #include "core/Globals.h"
 #include "core/TextLines.h"
+#include "documents/TProperties1.h"
 #include "help/TMDIChild9.h"
 #include "organize/FindThread.h"
 #include "organize/OrganizerListModel.h"
@@ -231,6 +232,7 @@ void TLumview1::bindCommands()
     bind({"FileNewImageItem1"}, [this] { NewImage1->show(); });
     bind({"HelpContentsItem1", "THelpBtn"}, [this] { ShowHelpTopic(QStringLiteral("Index.htm")); });
     bind({"HelpIndexItem1"}, [this] { ShowHelpTopic(QStringLiteral("Index.htm"), true); });
+    bind({"FilePropertiesItem1"}, [this] { FilePropertiesClick(); });
     connect(&HelpRequests::instance(), &HelpRequests::topicRequested, this, &TLumview1::ShowHelpTopic);
     bind({"SetColorsItem1", "TColorBtn"}, [this] { SetColorsClick(); });
     bind({"SetOptionsItem1", "TPrgOptBtn"}, [this] { SetOptionsClick(); });
@@ -255,6 +257,20 @@ void TLumview1::bindCommands()
             connect(a, &QAction::triggered, MDIClient, [this, w] { MDIClient->setActiveSubWindow(w); });
         }
     });
+}
+
+void TLumview1::FilePropertiesClick()
+{
+    TGlobals &g = Globals();
+    if (QMdiSubWindow *active = MDIClient->activeSubWindow())
+        g.CurrentFile = active->widget() ? active->widget()->windowTitle() : active->windowTitle();
+    if (g.CurrentFile.isEmpty() || TFileCatalog::UpperExtension(g.CurrentFile).isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FileProperties properties = readFileProperties(g.CurrentFile, Catalog);
+    QApplication::restoreOverrideCursor();
+    TProperties1 dialog(properties, this);
+    dialog.exec();
 }
 
 void TLumview1::ShowHelpTopic(const QString &topicFile, bool showIndex)

@@ -171,6 +171,9 @@ public:
     // to case): made when none is open, else handed the page and brought to
     // the front. showIndex opens its index of topics too.
     void ShowHelpTopic(const QString &topicFile, bool showIndex = false);
+    // The properties of the active child window's file, or of the current
+    // file when no child window is open; nothing for a name without extension.
+    void FilePropertiesClick();
     QPointer<TMDIChild9> HelpWindow;
     // Saves the file of `child` (the active child window when null) under a
     // name the user chooses: pictures in any save format, other files as a copy.

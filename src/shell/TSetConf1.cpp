@@ -3,10 +3,9 @@
 #include "core/AppVersion.h"
 #include "core/Globals.h"
 #include "ui/ColorBox.h"
+#include "ui/HelpRequests.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SchemeStyle.h"
-
-#include "ui/HelpRequests.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,8 @@
 #include "core/Globals.h"
 #include "core/TextLines.h"
 #include "ui/FolderList.h"
-#include "ui/SchemeStyle.h"
-
 #include "ui/HelpRequests.h"
+#include "ui/SchemeStyle.h"
 
 #include <QComboBox>
 #include <QDir>
