@@ -54,6 +54,7 @@ QToolButton *toolButton(QToolBar *bar, const char *name, const char *text, const
     b->setText(QString::fromLatin1(text));
     b->setToolTip(QString::fromLatin1(hint));
     b->setStatusTip(b->toolTip());
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addWidget(b);
     return b;
 }
@@ -82,7 +83,6 @@ TMDIChild9::TMDIChild9(QWidget *mainWindow, const QString &page, QRect placement
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The hints of the first two buttons are the wrong way round, and the
     // buttons do what their pictures say: back goes back.
     TBackBtn = toolButton(ToolBar1, "TBackBtn", "Back", "Go Forward one Page");
@@ -122,7 +122,7 @@ TMDIChild9::TMDIChild9(QWidget *mainWindow, const QString &page, QRect placement
     for (const help::Topic &t : help::topics())
         ListBox1->addItem(QString::fromLatin1(t.title));
     column->addWidget(ListBox1);
-    Panel1->resize(260, 320);
+    Panel1->resize(330, 340);
     Panel1->hide();
     connect(CMBINDEX, &QComboBox::editTextChanged, this, [this](const QString &typed) {
         const int row = help::findByPrefix(typed);
