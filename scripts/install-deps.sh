@@ -54,6 +54,7 @@ packages=(
   sane-utils                        # scanimage with the SANE test backend
   graphicsmagick                    # independent reader for codec round trips
   exiv2                             # independent reader of the metadata written
+  openssl                           # test certificate authority for the TLS fetch tests
   libjpeg-turbo-progs               # djpeg/cjpeg peers in benchmarks
   libvips-tools                     # vipsthumbnail peer in benchmarks, colour-managed reference in tests
   hyperfine                         # whole-process timings
