@@ -14,6 +14,7 @@
 #include "core/FileUtils.h"
 #include "core/Globals.h"
 #include "core/TextLines.h"
+#include "documents/TGetURL1.h"
 #include "documents/TProperties1.h"
 #include "help/TMDIChild9.h"
 #include "organize/FindThread.h"
@@ -233,6 +234,11 @@ void TLumview1::bindCommands()
     bind({"HelpContentsItem1", "THelpBtn"}, [this] { ShowHelpTopic(QStringLiteral("Index.htm")); });
     bind({"HelpIndexItem1"}, [this] { ShowHelpTopic(QStringLiteral("Index.htm"), true); });
     bind({"FilePropertiesItem1"}, [this] { FilePropertiesClick(); });
+    bind({"TURLBtn", "FileInternetItem1"}, [this] {
+        GetURL1->show();
+        GetURL1->raise();
+        GetURL1->activateWindow();
+    });
     connect(&HelpRequests::instance(), &HelpRequests::topicRequested, this, &TLumview1::ShowHelpTopic);
     bind({"SetColorsItem1", "TColorBtn"}, [this] { SetColorsClick(); });
     bind({"SetOptionsItem1", "TPrgOptBtn"}, [this] { SetOptionsClick(); });
@@ -347,6 +353,12 @@ void TLumview1::CreateDialogs()
     });
     SetConf1 = new TSetConf1(this);
     connect(SetConf1, &TSetConf1::colorsApplied, this, &TLumview1::ApplyMainColors);
+    GetURL1 = new TGetURL1(Globals().AppFolder + QStringLiteral("/PictList.Ini"), this);
+    connect(GetURL1, &TGetURL1::openAddress, this, [this](const QString &address) {
+        Globals().FromInternet = true;
+        Globals().CurrentFile = address;
+        OpenFileWindow(address);
+    });
     NewImage1 = new TNewImage1(this);
     connect(NewImage1, &TNewImage1::imageCreated, this, &TLumview1::OpenNewImageWindow);
     // The help window is not part of the program yet.
@@ -408,6 +420,8 @@ void TLumview1::FormShow()
     const bool firstStart = !QFileInfo::exists(OptionsPath());
     if (GetPath(OptionsPath(), *this, g).isEmpty())
         MakePath(OptionsPath(), *this, g);
+    if (g.GetURLOpen)
+        GetURL1->saveList();
 
     // The sub-folders the program saves into, and the scratch folder.
     for (const QString &name : AppPaths::subFolders()) {
@@ -576,6 +590,9 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
         auto *picture = new TMDIChild1(std::move(source));
         connect(picture, &TMDIChild1::pictureLoaded, this, [this](const QString &loaded) {
             StartFile = loaded;
+            // An address that showed its picture joins the fetch dialog's list.
+            if (Globals().GetURLOpen && loaded.contains(QLatin1String("://")))
+                GetURL1->addAddress(loaded);
             // The window was activated before its picture was in.
             ChildActivated(MDIClient->currentSubWindow());
         });
@@ -878,6 +895,8 @@ void TLumview1::FormClose()
         MainWidth = width();
     }
     MakePath(OptionsPath(), *this, g);
+    if (g.GetURLOpen)
+        GetURL1->saveList();
     // 1100 nodes, date nodes and entries together, before the question.
     if (History->NodeCount() > 1100 &&
         Msg::askYesNo(this, QStringLiteral(

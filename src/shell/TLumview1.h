@@ -36,6 +36,7 @@ class TSetConf1;
 class TSetFolder1;
 class TFindFile1;
 class TNewImage1;
+class TGetURL1;
 class FileWalker;
 class FindThread;
 struct FindOutcome;
@@ -92,6 +93,7 @@ public:
     // --- dialogs that live for the whole run --------------------------------------
     TFindFile1 *FindFile1 = nullptr;
     TNewImage1 *NewImage1 = nullptr;
+    TGetURL1 *GetURL1 = nullptr;
     TSetFolder1 *SetFolder1 = nullptr;
     TSetConf1 *SetConf1 = nullptr;
 
