@@ -15,6 +15,7 @@
 #include "imaging/Geometry.h"
 #include "imaging/Operations.h"
 #include "imaging/Scramble.h"
+#include "platform/WebFetch.h"
 #include "ui/ChildPlacement.h"
 #include "ui/HelpRequests.h"
 #include "ui/MessageBoxes.h"
@@ -35,10 +36,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPromise>
+#include <QPushButton>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
@@ -359,7 +360,7 @@ void TMDIChild1::showEvent(QShowEvent *e)
     const QString file = m_source.path;
     if (!file.isEmpty()) {
         if (m_source.fromInternet) {
-            PictureName = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+            PictureName = WebFetch::safeFileName(QUrl(file));
             showLoadingLabel(ImgLabel1->text());
             download(QUrl(file));
         } else if (!m_source.captured.isNull()) {
@@ -410,41 +411,51 @@ void TMDIChild1::failAndClose(const QString &text)
 
 void TMDIChild1::download(const QUrl &url)
 {
-    // Only web addresses are fetched; anything else would read local files
-    // or other schemes behind the user's back.
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        m_fromInternet = false;
-        Globals().FromInternet = false;
-        failAndClose(QStringLiteral("Only http and https addresses can be loaded: ") + url.toString());
-        return;
-    }
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(60'000);
-    QNetworkReply *reply = m_network->get(request);
+    auto *fetch = new WebFetch(this);
     // A hostile server could send without end: stop at the largest file the
     // decoders would take anyway.
-    const qint64 limit = lumora::codecs::DecodeLimits().maxFileBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
-        if (received > limit)
-            reply->abort();
+    WebFetch::Limits limits;
+    limits.maxBytes = lumora::codecs::DecodeLimits().maxFileBytes;
+
+    // How far the download is, under the loading note, and a way out of it.
+    auto *bar = new QProgressBar(this);
+    bar->setObjectName(QStringLiteral("DownloadProgress"));
+    bar->setRange(0, 0);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("DownloadCancel"));
+    cancel->setToolTip(QStringLiteral("Stop Loading the Picture"));
+    const QRect note = ImgLabel1->geometry();
+    bar->setGeometry(note.left(), note.bottom() + 10, std::max(note.width(), 240), bar->sizeHint().height());
+    cancel->move(bar->geometry().right() - cancel->sizeHint().width() + 1, bar->geometry().bottom() + 6);
+    cancel->resize(cancel->sizeHint());
+    bar->show();
+    cancel->show();
+    connect(cancel, &QPushButton::clicked, fetch, &WebFetch::cancel);
+    connect(fetch, &WebFetch::progress, bar, [bar](qint64 received, qint64 total) {
+        if (total > 0) {
+            bar->setRange(0, 1000);
+            bar->setValue(int(std::min<qint64>(1000, received * 1000 / total)));
+        }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
+    connect(fetch, &WebFetch::finished, this, [this, fetch, bar, cancel](bool ok) {
+        fetch->deleteLater();
+        bar->deleteLater();
+        cancel->deleteLater();
+        if (!ok) {
             m_fromInternet = false;
             Globals().FromInternet = false;
+            // Cancelled: the user knows, and the window simply goes.
             failAndClose(
-                Msg::fileProblem(QStringLiteral("Lumora could not download %1.").arg(reply->url().toString()),
-                                 reply->errorString(),
-                                 QStringLiteral("Check the address and the network connection, "
-                                                "then try again.")));
+                fetch->wasCancelled()
+                    ? QString()
+                    : Msg::fileProblem(QStringLiteral("Lumora could not download %1.").arg(m_source.path),
+                                       fetch->error(),
+                                       QStringLiteral("Check the address and the network connection, "
+                                                      "then try again.")));
             return;
         }
-        const QByteArray data = reply->readAll();
-        const QString ext = lumora::codecs::extensionOf(reply->url().path());
+        const QByteArray data = fetch->data();
+        const QString ext = lumora::codecs::extensionOf(fetch->finalUrl().path());
         loadInBackground(
             [data, ext] {
                 return lumora::codecs::decodeData(
@@ -472,8 +483,10 @@ void TMDIChild1::download(const QUrl &url)
                 Image1->show();
                 ImgLabel1->hide();
                 fitFrameToPicture();
+                emit pictureLoaded(m_source.path);
             });
     });
+    fetch->start(url, limits);
 }
 
 void TMDIChild1::loadInBackground(std::function<lumora::codecs::DecodeResult()> decode,

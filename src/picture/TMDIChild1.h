@@ -27,7 +27,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QNetworkAccessManager;
 class QToolBar;
 class QToolButton;
 class TCopyImg1;
@@ -258,7 +257,6 @@ private:
     bool m_fromInternet = false;
     std::unique_ptr<TSnapshotStore> m_snapshots;
     QPointer<TCopyImg1> m_copyWindow;
-    QNetworkAccessManager *m_network = nullptr;
     // The decoded picture with its copy scaled to the size it is shown at
     // (made on the worker, so showing a large picture fitted costs nothing).
     struct Decoded

@@ -589,9 +589,11 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
         source.trim = trim;
         auto *picture = new TMDIChild1(std::move(source));
         connect(picture, &TMDIChild1::pictureLoaded, this, [this](const QString &loaded) {
-            StartFile = loaded;
-            // An address that showed its picture joins the fetch dialog's list.
-            if (Globals().GetURLOpen && loaded.contains(QLatin1String("://")))
+            // An address that showed its picture joins the fetch dialog's
+            // list; it is not fetched again at the next start.
+            if (!loaded.contains(QLatin1String("://")))
+                StartFile = loaded;
+            else if (Globals().GetURLOpen)
                 GetURL1->addAddress(loaded);
             // The window was activated before its picture was in.
             ChildActivated(MDIClient->currentSubWindow());

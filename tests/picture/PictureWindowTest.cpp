@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -600,6 +601,20 @@ TEST_F(PictureWindow, FailedFetchGivesTheErrorBoxAndCloses)
     open("file://" + path("quarters.png"), true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->answered; }, 5000));
     EXPECT_TRUE(win->Image1->image().isNull());
+}
+
+TEST_F(PictureWindow, DownloadShowsItsProgressAndCancelClosesQuietly)
+{
+    QTcpServer silent; // takes the connection and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    Globals().FromInternet = true;
+    open(QStringLiteral("http://127.0.0.1:%1/slow.png").arg(silent.serverPort()), true);
+    auto *cancel = win->findChild<QPushButton *>(QStringLiteral("DownloadCancel"));
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(win->findChild<QProgressBar *>(QStringLiteral("DownloadProgress"))->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !win->isVisible(); }, 5000)) << "no error box in the way";
+    EXPECT_FALSE(Globals().FromInternet);
 }
 
 } // namespace
