@@ -112,7 +112,7 @@ TEST(Tone, WorkedOutValues)
             << c.id << " on " << qRed(c.in) << "," << qGreen(c.in) << "," << qBlue(c.in);
 }
 
-TEST(Tone, EveryOperationKeepsAlpha)
+TEST(Tone, EveryOperationKeepsAlphaAndCopesWithAnEmptyPicture)
 {
     const Case cases[] = {
         {"contrast", ContrastParams{40}},
@@ -135,6 +135,7 @@ TEST(Tone, EveryOperationKeepsAlpha)
             for (int x = 0; x < cube.width(); ++x)
                 changed += qAlpha(out.pixel(x, y)) != qAlpha(cube.pixel(x, y));
         EXPECT_EQ(changed, 0) << c.id;
+        EXPECT_TRUE(applyOperation(c.id, QImage(), c.params).isNull()) << c.id;
     }
 }
 
