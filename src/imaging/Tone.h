@@ -76,14 +76,14 @@ struct TintParams
 };
 QImage adjustTint(const QImage &image, const TintParams &params);
 
-// One-click enhancement with four strengths (the picture window passes 60,
-// 20, 25, 2).
+// One-click enhancement: a levels stretch, a midtone gamma and a saturation
+// lift, worked out from the picture's own histogram.
 struct AutoEnhanceParams
 {
-    int p1 = 60;
-    int p2 = 20;
-    int p3 = 25;
-    int p4 = 2;
+    int stretch = 60;     // percent of the way to a full levels stretch
+    int saturation = 20;  // percent more vivid
+    int midtones = 25;    // percent of the way the mean brightness moves to middle grey
+    int clipPerMille = 2; // of the darkest and of the brightest values let become black or white
 };
 QImage autoEnhance(const QImage &image, const AutoEnhanceParams &params);
 
