@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,12 @@ const std::vector<Case> &cases()
         {"reflection", {60, 200, 40}, {}},
     };
     return all;
+}
+
+// Failure messages name the operation rather than dump the struct's bytes.
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.id;
 }
 
 bool offeredByBatch(const Case &c)
