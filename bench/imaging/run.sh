@@ -57,7 +57,7 @@ for c in "${cases[@]}"; do
   name=${c%%|*}
   [[ $name =~ $filter ]] && names+=("$name")
 done
-regex="^($(printf '%s|' "${names[@]}" | sed 's/[.+]/\\&/g; s/|$//'))\$"
+regex="^($(printf '%s|' "${names[@]}" | sed 's/[.+]/\\&/g; s/|$//'))(/real_time)?\$"
 "$bench" --benchmark_filter="$regex" --benchmark_format=json --benchmark_out="$data/lumora.json" \
   --benchmark_out_format=json > /dev/null
 
@@ -68,7 +68,7 @@ d = json.load(open(sys.argv[1]))
 if 'results' in d:
     print(next(r['mean'] for r in d['results'] if r['command'] == sys.argv[2]))
 else:
-    b = next(b for b in d['benchmarks'] if b['name'] == sys.argv[2])
+    b = next(b for b in d['benchmarks'] if b['name'] in (sys.argv[2], sys.argv[2] + '/real_time'))
     print(b['real_time'] / {'ms': 1e3, 'us': 1e6, 'ns': 1e9, 's': 1}[b['time_unit']])
 PY
 }

@@ -268,12 +268,14 @@ void blurAlong(const quint16 *in, int count, int step, const GaussKernel &k, uch
 
 // Blurs `height` rows of `count` samples (pixels of `step` samples each, edges
 // repeated), calling onRow(y, first, n, blurred) in bands with samples
-// first .. first + n - 1 of row y. srcRow(y) gives row y of the input for
+// first .. first + n - 1 of row y, written where target(y, first) points
+// (or to a scratch row when it gives null). srcRow(y) gives row y of the input for
 // 0 <= y < height. The rows are done in strips a few thousand samples wide,
 // so the rows summed down the columns stay in the cache from one output row
 // to the next.
-template <typename SrcRow, typename OnRow>
-void blurRows(int count, int height, int step, const GaussKernel &k, SrcRow srcRow, OnRow onRow)
+template <typename SrcRow, typename Target, typename OnRow>
+void blurRows(int count, int height, int step, const GaussKernel &k, SrcRow srcRow, Target target,
+              OnRow onRow)
 {
     const int pad = k.reach * step, strip = 2048;
     forEachBand(height, qint64(count) * height * (k.reach + 1) / 4, [&](int first, int last) {
@@ -293,11 +295,19 @@ void blurRows(int count, int height, int step, const GaussKernel &k, SrcRow srcR
                     m[i - x0] = m[(i - (x0 - pad)) % step - x0];
                 for (int i = count; i < x0 + n + pad; ++i)
                     m[i - x0] = m[count - step + (i - count) % step - x0];
-                blurAlong(m, n, step, k, line.data());
-                onRow(y, x0, n, line.data());
+                uchar *to = target(y, x0);
+                to = to ? to : line.data();
+                blurAlong(m, n, step, k, to);
+                onRow(y, x0, n, to);
             }
         }
     });
+}
+
+// A blurRows target for callers that only read the blurred samples.
+uchar *scratch(int, int)
+{
+    return nullptr;
 }
 
 const uchar *bytesOf(const QImage &image, int y)
@@ -464,7 +474,7 @@ QImage unsharpMask(const QImage &image, const UnsharpParams &params)
     QImage out(src.size(), src.format());
     const auto outRow = writableRows(out);
     blurRows(
-        w * 4, src.height(), 4, k, [&](int y) { return bytesOf(src, y); },
+        w * 4, src.height(), 4, k, [&](int y) { return bytesOf(src, y); }, scratch,
         [&](int y, int first, int n, const uchar *blurred) {
             const uchar *s = src.constScanLine(y) + first;
             uchar *dst = outRow(y) + first;
@@ -490,10 +500,9 @@ QImage gaussianBlur(const QImage &image, const BlurParams &params)
     const auto outRow = writableRows(out);
     blurRows(
         w * 4, src.height(), 4, k, [&](int y) { return bytesOf(src, y); },
-        [&](int y, int first, int n, const uchar *blurred) {
-            auto *dst = reinterpret_cast<QRgb *>(outRow(y) + first);
-            std::memcpy(dst, blurred, size_t(n));
-            keepAlpha(dst, clampedRow(src, y) + first / 4, n / 4);
+        [&](int y, int first) { return outRow(y) + first; },
+        [&](int y, int first, int n, const uchar *) {
+            keepAlpha(reinterpret_cast<QRgb *>(outRow(y) + first), clampedRow(src, y) + first / 4, n / 4);
         });
     return out;
 }
@@ -563,7 +572,7 @@ QImage addSoftShadow(const QImage &image, const SoftShadowParams &params)
     const QRgb color = params.color.rgb(), background = alpha ? 0u : 0xffffffffu;
     const int intensity = std::max(0, params.intensity);
     blurRows(
-        cw, ch, 1, k, [&](int y) { return outline.data() + size_t(y) * size_t(cw); },
+        cw, ch, 1, k, [&](int y) { return outline.data() + size_t(y) * size_t(cw); }, scratch,
         [&](int y, int first, int n, const uchar *blurred) {
             auto *dst = reinterpret_cast<QRgb *>(outRow(y));
             const bool inPicture = y >= py && y < py + h;
@@ -601,7 +610,7 @@ QImage addInnerShadow(const QImage &image, const InnerShadowParams &params)
     const auto outRow = writableRows(out);
     const QRgb color = params.color.rgb();
     blurRows(
-        w, h, 1, k, [&](int y) { return caster.data() + size_t(y) * size_t(w); },
+        w, h, 1, k, [&](int y) { return caster.data() + size_t(y) * size_t(w); }, scratch,
         [&](int y, int first, int n, const uchar *blurred) {
             auto *dst = reinterpret_cast<QRgb *>(outRow(y));
             const QRgb *line = clampedRow(src, y);
