@@ -426,8 +426,13 @@ QImage sharpen(const QImage &image, const SharpenParams &params)
 
 // Each iteration is a 3 x 3 median per channel. Repeated medians soon reach a
 // picture they no longer change; passes after that are skipped, and within a
-// pass only rows whose neighbourhood changed in the one before are computed,
-// so a thousand iterations cost little more than the few that do something.
+// pass only rows whose neighbourhood changed in the one before are computed.
+// Noisy photographs can keep changing a little for hundreds of passes, so at
+// most kMaxNoisePasses do work: by then the noise is gone and what still moves
+// is one grey level here and there, while a thousand passes over a large
+// picture would take minutes.
+constexpr int kMaxNoisePasses = 32;
+
 QImage removeNoise(const QImage &image, const DenoiseParams &params)
 {
     QImage current = workingCopy(image);
@@ -437,7 +442,7 @@ QImage removeNoise(const QImage &image, const DenoiseParams &params)
     QImage next(current.size(), current.format());
     std::vector<char> changed(size_t(h), 1), nowChanged(static_cast<size_t>(h));
     const auto rowChanged = [&](int y) { return changed[size_t(std::clamp(y, 0, h - 1))] != 0; };
-    for (int pass = 0; pass < params.iterations; ++pass) {
+    for (int pass = 0; pass < std::min(params.iterations, kMaxNoisePasses); ++pass) {
         std::fill(nowChanged.begin(), nowChanged.end(), 0);
         medianInto(current, next, 3, 3, [&](int y) {
             if (!rowChanged(y - 1) && !rowChanged(y) && !rowChanged(y + 1))

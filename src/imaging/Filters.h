@@ -26,7 +26,8 @@ struct SharpenParams
 QImage sharpen(const QImage &image, const SharpenParams &params);
 
 // Noise removed in `iterations` passes (0 unchanged).
-// Each pass is a 3 x 3 median per channel; passes stop once one changes nothing.
+// Each pass is a 3 x 3 median per channel; passes stop once one changes
+// nothing, and at most 32 passes do work (more change next to nothing).
 struct DenoiseParams
 {
     int iterations = 0;
