@@ -30,6 +30,20 @@ constexpr Kernel kPresets[] = {
     {{1, 2, 1, 2, 4, 2, 1, 2, 1}, 16},        // Low Pass 2
 };
 
+// One row of a preset on the bytes of the pixels (alpha too, put back by the
+// caller). The kernel is a template argument, so zero taps vanish and the
+// division is by a constant: the loop runs on whole vectors of samples.
+template <Kernel K> LUMORA_VECTOR_CLONES void filterRow(const uchar *const *rows, int count, uchar *out)
+{
+    const uchar *r[3] = {rows[0], rows[1], rows[2]}; // not re-read after each store to out
+    for (int i = 0; i < count; ++i) {
+        int sum = 0;
+        for (int j = 0; j < 9; ++j)
+            sum += K.k[size_t(j)] * r[j / 3][i + 4 * (j % 3 - 1)];
+        out[i] = uchar(clamp255(sum / K.divisor));
+    }
+}
+
 } // namespace
 
 QImage scaleChannels(const QImage &image, const ChannelScaleParams &params)
@@ -149,30 +163,29 @@ QImage equalizeHistogram(const QImage &image, const EqualizeParams &params)
 
 QImage applyFilter(const QImage &image, const FilterParams &params)
 {
-    const Kernel &kernel = kPresets[std::clamp(int(params.preset), 0, int(std::size(kPresets)) - 1)];
+    const int preset = std::clamp(int(params.preset), 0, int(std::size(kPresets)) - 1);
     QImage src = workingCopy(image);
-    if (kernel.divisor == 0)
+    if (kPresets[preset].divisor == 0 || src.isNull())
         return src; // "None": a kernel that changes nothing
-    QImage out = src.copy();
-    const int w = src.width(), h = src.height();
-    uchar *bits = out.bits();
-    const qsizetype stride = out.bytesPerLine();
-    forEachRow(out, [&](int y) {
-        const QRgb *rows[3];
-        for (int r = 0; r < 3; ++r)
-            rows[r] = reinterpret_cast<const QRgb *>(src.constScanLine(std::clamp(y + r - 1, 0, h - 1)));
-        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
-        for (int x = 0; x < w; ++x) {
-            const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, w - 1)};
-            int r = 0, g = 0, b = 0;
-            for (int i = 0; i < 9; ++i) {
-                const QRgb p = rows[i / 3][cols[i % 3]];
-                r += kernel.k[i] * qRed(p);
-                g += kernel.k[i] * qGreen(p);
-                b += kernel.k[i] * qBlue(p);
-            }
-            line[x] = qRgba(clamp255(r / kernel.divisor), clamp255(g / kernel.divisor),
-                            clamp255(b / kernel.divisor), qAlpha(line[x]));
+    using Row = void (*)(const uchar *const *, int, uchar *);
+    static constexpr Row rows[] = {nullptr,
+                                   filterRow<kPresets[1]>,
+                                   filterRow<kPresets[2]>,
+                                   filterRow<kPresets[3]>,
+                                   filterRow<kPresets[4]>,
+                                   filterRow<kPresets[5]>,
+                                   filterRow<kPresets[6]>,
+                                   filterRow<kPresets[7]>,
+                                   filterRow<kPresets[8]>};
+    QImage out(src.size(), src.format());
+    const int w = src.width();
+    const auto outRow = writableRows(out);
+    forEachBand(src.height(), qint64(w) * src.height(), [&](int first, int last) {
+        RowWindow window(src, -1, 3, 1);
+        for (int y = first; y < last; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(outRow(y));
+            rows[preset](window.at(y), w * 4, reinterpret_cast<uchar *>(line));
+            keepAlpha(line, clampedRow(src, y), w);
         }
     });
     return out;

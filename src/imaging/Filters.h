@@ -26,6 +26,8 @@ struct SharpenParams
 QImage sharpen(const QImage &image, const SharpenParams &params);
 
 // Noise removed in `iterations` passes (0 unchanged).
+// Each pass is a 3 x 3 median per channel; passes stop once one changes
+// nothing, and at most 32 passes do work (more change next to nothing).
 struct DenoiseParams
 {
     int iterations = 0;
@@ -62,7 +64,8 @@ struct MotionBlurParams
 QImage motionBlur(const QImage &image, const MotionBlurParams &params);
 
 // A blurred shadow of the picture's outline cast behind it, offset by
-// offsetX, offsetY. With adaptSize the picture grows to hold the shadow;
+// offsetX, offsetY. With adaptSize the picture grows to hold the shadow (by
+// the offset plus the blur's reach of three radii, on the shadow's side);
 // the new area is transparent (white where the format has no alpha).
 struct SoftShadowParams
 {

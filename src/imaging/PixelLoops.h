@@ -8,8 +8,15 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
+
+// For the inner loops of neighbourhood operations: the compiler makes an
+// AVX2 copy beside the baseline one and picks it at load time where the
+// processor has it. Both do the same integer arithmetic, so results do not
+// depend on the machine.
+#define LUMORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 
 namespace lumora::imaging::detail {
 
@@ -74,5 +81,80 @@ template <typename F> QImage mapPixels(const QImage &image, F f)
     });
     return out;
 }
+
+// Row pointers for writing from the bands: the picture is detached once,
+// here, not by every band's scanLine().
+inline auto writableRows(QImage &image)
+{
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    return [bits, stride](int y) { return bits + y * stride; };
+}
+
+// Row y of the picture; rows above and below it repeat the edge rows.
+inline const QRgb *clampedRow(const QImage &image, int y)
+{
+    return reinterpret_cast<const QRgb *>(image.constScanLine(std::clamp(y, 0, image.height() - 1)));
+}
+
+// The alpha of `from` put back into `line`, so arithmetic on all four bytes of
+// a pixel leaves the alpha as it was.
+inline void keepAlpha(QRgb *line, const QRgb *from, int width)
+{
+    for (int x = 0; x < width; ++x)
+        line[x] = (line[x] & 0x00ffffffu) | (from[x] & 0xff000000u);
+}
+
+// The rows around an output row that a neighbourhood operation reads: rows
+// y + first .. y + first + count - 1 of the picture (clamped to it), each with
+// `pad` copies of its edge pixel on either side and slack after that, so
+// loops may read past both ends without tests. Moving down one row copies
+// only the row that enters. One per band.
+class RowWindow
+{
+public:
+    static constexpr int kSlack = 64; // bytes readable after the right padding
+
+    RowWindow(const QImage &image, int first, int count, int pad)
+        : image_(image), first_(first), pad_(pad), rowBytes_((image.width() + 2 * pad) * 4 + kSlack),
+          buffer_(size_t(rowBytes_) * size_t(count)), rows_(size_t(count))
+    {
+    }
+
+    // rows()[j] points at the first real pixel of row y + first + j.
+    const uchar *const *at(int y)
+    {
+        const int count = int(rows_.size());
+        for (int j = (y == last_ + 1 ? count - 1 : 0); j < count; ++j)
+            fill(y + first_ + j);
+        last_ = y;
+        for (int j = 0; j < count; ++j)
+            rows_[size_t(j)] = slot(y + first_ + j) + pad_ * 4;
+        return rows_.data();
+    }
+
+private:
+    uchar *slot(int row)
+    {
+        const int count = int(rows_.size());
+        return buffer_.data() + size_t(((row % count) + count) % count) * size_t(rowBytes_);
+    }
+
+    void fill(int row)
+    {
+        const int w = image_.width();
+        const QRgb *src = clampedRow(image_, row);
+        auto *dst = reinterpret_cast<QRgb *>(slot(row));
+        std::fill(dst, dst + pad_, src[0]);
+        std::memcpy(dst + pad_, src, size_t(w) * 4);
+        std::fill(dst + pad_ + w, dst + 2 * pad_ + w, src[w - 1]);
+    }
+
+    const QImage &image_;
+    int first_, pad_, rowBytes_;
+    int last_ = -2;
+    std::vector<uchar> buffer_;
+    std::vector<const uchar *> rows_;
+};
 
 } // namespace lumora::imaging::detail
