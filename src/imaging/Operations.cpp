@@ -177,14 +177,15 @@ Parsed parseUnsharp(Numbers n)
 
 Parsed parseBlur(Numbers n)
 {
-    if (n.size() != 1 || !within(n[0], 0, 200))
+    // Beyond a radius of 100 the blur is a flat colour anyway, and slow.
+    if (n.size() != 1 || !within(n[0], 0, 100))
         return {};
     return BlurParams{n[0]};
 }
 
 Parsed parseMotionBlur(Numbers n)
 {
-    if (n.size() != 2 || !wholeWithin(n.first(1), -360, 360) || !wholeWithin(n.last(1), 1, 200))
+    if (n.size() != 2 || !wholeWithin(n.first(1), -360, 360) || !wholeWithin(n.last(1), 1, 100))
         return {};
     return MotionBlurParams{int(n[0]), int(n[1]), 7};
 }
