@@ -158,6 +158,7 @@ TMDIChild1::~TMDIChild1()
     // The view goes back into this window, so it is destroyed with it.
     leaveFullScreen();
     delete m_fullScreenHost;
+    FlushWorkingCopy();
 }
 
 void TMDIChild1::buildCommands()
@@ -306,6 +307,7 @@ void TMDIChild1::bindCommands()
             connect(a, &QAction::triggered, this, handler);
     }
     bindAdjustments();
+    bindEffects();
     bindStandardKeys();
 }
 
