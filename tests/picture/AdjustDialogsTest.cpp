@@ -231,8 +231,9 @@ TEST_F(AdjustDialogs, StretchIntensityChangesOnlyTheChosenChannel)
             auto *box = child<QGroupBox>(w, "RDCOLOR");
             EXPECT_TRUE(box->isVisible());
             EXPECT_EQ(box->title(), " Color ");
-            QTest::mouseClick(child<QRadioButton>(w, (std::string("RDCOLOR") + c.colour).c_str()),
-                              Qt::LeftButton);
+            // On the round indicator: a radio button answers there and on its text.
+            auto *choice = child<QRadioButton>(w, (std::string("RDCOLOR") + c.colour).c_str());
+            QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
             child<QSlider>(w, "TrackBar1")->setValue(40);
             waitForPreview(w);
             leave(w, Leave::OK);
