@@ -47,6 +47,18 @@ void TGlobals::SetStartingValues()
     CaptureLeft = CaptureTop = NewImageWidth = NewImageHeight = 0;
     PictureWidth = PictureHeight = SelWidth = SelHeight = 0;
     ResizeResample = true;
+    PreviewMode.clear();
+    PromptMode.clear();
+    PromptValue1 = PromptValue2 = PromptValue3 = 0;
+    NoiseLevel = SharpenLevel = 0;
+    MedianWidth = TintLevel = 2;
+    MotionRadius = 3;
+    MotionAngle = 0;
+    UnsharpAmount = 1;
+    UnsharpRadius = 0;
+    UnsharpThreshold = 0;
+    LensValues = {};
+    ShadowColor = 0;
 
     MaximizeWindows = false;
     TwainNewWindow = false;

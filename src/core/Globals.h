@@ -103,6 +103,25 @@ public:
     int SelHeight = 0;
     bool ResizeResample = true;
 
+    // Picture adjustment dialogs: the mode the window opens a dialog in and
+    // the values the dialog leaves for the window on OK.
+    QString PreviewMode; // one letter: which effect dialog
+    QString PromptMode;  // the one-slider prompt's mode word
+    int PromptValue1 = 0;
+    int PromptValue2 = 0;
+    int PromptValue3 = 0;
+    int NoiseLevel = 0;
+    int MedianWidth = 2;
+    int SharpenLevel = 0;
+    int TintLevel = 2;
+    int MotionRadius = 3;
+    int MotionAngle = 0;
+    int UnsharpAmount = 1;
+    int UnsharpRadius = 0;
+    double UnsharpThreshold = 0;
+    std::array<int, 5> LensValues{};
+    int ShadowColor = 0; // stored colour number (ColorScheme.h), black
+
     // Puts every field back to its starting value (the main window's
     // InitVariables calls this before the saved settings are read).
     void SetStartingValues();

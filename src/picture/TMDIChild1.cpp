@@ -160,6 +160,7 @@ TMDIChild1::~TMDIChild1()
     // The view goes back into this window, so it is destroyed with it.
     leaveFullScreen();
     delete m_fullScreenHost;
+    FlushWorkingCopy();
 }
 
 void TMDIChild1::buildCommands()
@@ -320,6 +321,7 @@ void TMDIChild1::bindCommands()
         }
     }
     bindAdjustments();
+    bindEffects();
     bindStandardKeys();
 }
 

@@ -191,6 +191,34 @@ public:
     void DeEncryptPictureorImage1Click();
     void ClearSelection();
     void CancelArea();
+    // Colour and effect commands with a dialog (TMDIChild1Effects.cpp).
+    void Contrast1Click();
+    void Hue1Click();
+    void Saturation1Click();
+    void IntensityDetect1Click();
+    void StretchIntensity1Click();
+    void GammaCorrect1Click();
+    void Rotate1Click();
+    void RoundImage1Click();
+    void Median1Click();
+    void Sharpen1Click();
+    void RemoveNoise1Click();
+    void AdjustTint1Click();
+    void MotionBlur1Click();
+    void Reflection1Click();
+    void Colorize1Click();
+    void UnsharpMask1Click();
+    void CastColor1Click();
+    void WhiteBalance1Click();
+    void Lens1Click();
+    void Wave1Click();
+    void Resolution1Click();
+    void ImageEffects1Click();
+    void AddSoftShadow1Click();
+    void AddInnerShadow1Click();
+    void SetShadowColor1Click();
+    // Waits until the working copy handed to the last dialog is on disk.
+    void FlushWorkingCopy();
 
 signals:
     // The picture is loaded: the main window reopens it at the next start.
@@ -218,6 +246,22 @@ private:
     void bindAdjustments();
     void applyAdjustment(const char *operation, const lumora::imaging::OperationParams &params);
     void FillAreawithSelectedColor1Click();
+    void bindEffects();
+    bool selectionActive() const;
+    // The picture a dialog works on: the selected area, or the whole picture.
+    QImage workingPicture();
+    // Writes picture to file on a worker, so the dialog opens at once.
+    void writeWorkingCopy(const QImage &picture, const QString &file);
+    // The prompt in mode (PromptMode), then its operation on OK.
+    void PromptForValue(const char *mode);
+    // Sets PreviewMode and writes the working copy for an effect dialog;
+    // the picture to hand it.
+    QImage openEffect(const char *mode);
+    void effectCommand(const char *mode);
+    void threeSliderCommand(const char *mode);
+    void colourCommand(const char *mode);
+    void lensCommand(const char *mode);
+    void previewsCommand(const QStringList &pages);
     void InitColors();
     // Shows the "Error! " box (unless text is null) and closes the window,
     // once the event loop is back.
@@ -310,4 +354,5 @@ private:
     bool m_closing = false;
     bool m_loading = false;
     bool m_saving = false;
+    QFuture<void> m_workingCopy;
 };
