@@ -1,6 +1,7 @@
 #include "AdjustDialog.h"
 
 #include "core/Globals.h"
+#include "ui/HelpRequests.h"
 #include "ui/SchemeStyle.h"
 #include "views/PictureView.h"
 
@@ -81,11 +82,10 @@ std::array<QPushButton *, 3> AdjustDialog::addButtons(QHBoxLayout *row, const ch
     cancel->setObjectName(QStringLiteral("CancelBtn"));
     auto *help = new QPushButton(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("HelpBtn"));
-    help->setEnabled(false); // the help window is not part of the program yet
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     const QString topic = QString::fromLatin1(helpTopic);
-    connect(help, &QPushButton::clicked, this, [this, topic] { emit helpRequested(topic); });
+    connect(help, &QPushButton::clicked, this, [topic] { requestHelp(topic); });
     if (row)
         for (QPushButton *b : {ok, cancel, help})
             row->addWidget(b);

@@ -42,9 +42,6 @@ public:
 public slots:
     void reject() override;
 
-signals:
-    void helpRequested(const QString &topic);
-
 protected:
     void showEvent(QShowEvent *) override;
     // Image2 back to the working copy, as every preview starts from it.

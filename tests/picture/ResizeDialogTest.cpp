@@ -1,9 +1,11 @@
 #include "DialogFixture.h"
 #include "core/Globals.h"
 #include "picture/TReSize1.h"
+#include "ui/HelpRequests.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -32,7 +34,10 @@ TEST_F(ResizeDialog, StartsFromTheSelectionSize)
 {
     EXPECT_EQ(child<QSpinBox>("SpinHeight1")->value(), 120);
     EXPECT_EQ(child<QSpinBox>("SpinWidth1")->value(), 200);
-    EXPECT_FALSE(child<QPushButton>("HelpBtn")->isEnabled());
+    QSignalSpy help(&HelpRequests::instance(), &HelpRequests::topicRequested);
+    QTest::mouseClick(child<QPushButton>("HelpBtn"), Qt::LeftButton);
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help[0][0].toString(), QStringLiteral("Altering a Picture or Image.htm"));
 }
 
 struct Proportion
