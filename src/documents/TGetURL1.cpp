@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/TextLines.h"
 #include "ui/HelpRequests.h"
+#include "ui/PushButton.h"
 #include "ui/SchemeStyle.h"
 
 #include <QAction>
@@ -17,18 +18,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const char *caption, const char *hint)
-{
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromLatin1(hint));
-    return b;
-}
-
-} // namespace
 
 TGetURL1::TGetURL1(const QString &listPath, QWidget *parent) : QDialog(parent), m_listPath(listPath)
 {
@@ -66,10 +55,10 @@ TGetURL1::TGetURL1(const QString &listPath, QWidget *parent) : QDialog(parent), 
         openTyped();
     });
 
-    OKBtn1 =
-        button(this, "OKBtn1", "OK", "Display the Selected Picture or Play Multimedia Files on the Internet");
-    CancelBtn = button(this, "CancelBtn", "Cancel", "");
-    HelpBtn = button(this, "HelpBtn", "Help", "");
+    OKBtn1 = pushButton(this, "OKBtn1", "OK",
+                        "Display the Selected Picture or Play Multimedia Files on the Internet");
+    CancelBtn = pushButton(this, "CancelBtn", "Cancel", "");
+    HelpBtn = pushButton(this, "HelpBtn", "Help", "");
     // Enter in the address field opens it (once); no button takes Enter as
     // well, or Cancel, first in line, would close the dialog with it.
     for (QPushButton *b : {OKBtn1, CancelBtn, HelpBtn})

@@ -1,6 +1,7 @@
 #include "TProperties1.h"
 
 #include "ui/HelpRequests.h"
+#include "ui/PushButton.h"
 #include "ui/SchemeStyle.h"
 
 #include <QGridLayout>
@@ -25,14 +26,6 @@ constexpr const char *kCaptions[9] = {
 };
 constexpr int kColourRow = 1;
 constexpr int kSizeRow = 5;
-
-QPushButton *button(QWidget *parent, const char *name, const char *caption, const char *hint)
-{
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromLatin1(hint));
-    return b;
-}
 
 } // namespace
 
@@ -64,10 +57,10 @@ TProperties1::TProperties1(const FileProperties &p, QWidget *parent) : QDialog(p
         PhotoLines[size_t(i)]->hide();
     }
 
-    OKBtn1 = button(this, "OKBtn1", "OK", "Close File Properties Window");
+    OKBtn1 = pushButton(this, "OKBtn1", "OK", "Close File Properties Window");
     OKBtn1->setDefault(true);
-    CancelBtn = button(this, "CancelBtn", "Cancel", "Close File Properties Window");
-    HelpBtn = button(this, "HelpBtn", "Help", "Help with File Properties");
+    CancelBtn = pushButton(this, "CancelBtn", "Cancel", "Close File Properties Window");
+    HelpBtn = pushButton(this, "HelpBtn", "Help", "Help with File Properties");
     connect(OKBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, [] { requestHelp(QStringLiteral("File Properties.htm")); });
