@@ -177,7 +177,7 @@ QImage applyFilter(const QImage &image, const FilterParams &params)
                                    filterRow<kPresets[6]>,
                                    filterRow<kPresets[7]>,
                                    filterRow<kPresets[8]>};
-    QImage out(src.size(), src.format());
+    QImage out = blankLike(src);
     const int w = src.width();
     const auto outRow = writableRows(out);
     forEachBand(src.height(), qint64(w) * src.height(), [&](int first, int last) {

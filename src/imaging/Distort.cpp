@@ -74,14 +74,6 @@ QRgb samplingColor(const QColor &color, bool alpha)
     return alpha ? qPremultiply(color.rgba()) : (color.rgb() | 0xff000000u);
 }
 
-QImage blankLike(const QImage &image, QSize size, QImage::Format format)
-{
-    QImage out(size, format);
-    out.setDotsPerMeterX(image.dotsPerMeterX());
-    out.setDotsPerMeterY(image.dotsPerMeterY());
-    return out;
-}
-
 // Bilinear reads of a 32-bit picture at fixed-point positions.
 class Sampler
 {

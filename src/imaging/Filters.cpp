@@ -333,7 +333,7 @@ LUMORA_VECTOR_CLONES void addTap(quint32 *acc, const uchar *s, quint16 weight, i
 QImage convolveSparse(const QImage &image, const std::vector<Tap> &taps)
 {
     const QImage src = workingCopy(image);
-    QImage out(src.size(), src.format());
+    QImage out = blankLike(src);
     int minDy = 0, maxDy = 0, pad = 0;
     for (const Tap &t : taps) {
         minDy = std::min(minDy, t.dy);
@@ -385,7 +385,7 @@ QImage medianFilter(const QImage &image, const MedianParams &params)
     const int width = std::max(1, params.width), height = std::max(1, params.height);
     if ((width == 1 && height == 1) || src.isNull())
         return src;
-    QImage out(src.size(), src.format());
+    QImage out = blankLike(src);
     medianInto(src, out, width, height, [](int) { return true; });
     return out;
 }
@@ -402,7 +402,7 @@ QImage sharpen(const QImage &image, const SharpenParams &params)
     std::vector<int> change(size_t(2 * range + 1));
     for (int d = -range; d <= range; ++d)
         change[size_t(d + range)] = int(std::lround(d * scale));
-    QImage out(src.size(), src.format());
+    QImage out = blankLike(src);
     const int w = src.width(), count = w * 4;
     const auto outRow = writableRows(out);
     forEachBand(src.height(), qint64(w) * src.height(), [&](int first, int last) {
@@ -476,7 +476,7 @@ QImage unsharpMask(const QImage &image, const UnsharpParams &params)
     const int threshold = int(std::floor(std::clamp(params.threshold, 0.0, 1.0) * 255 + 1e-9));
     const int amount = params.amount, w = src.width();
     // The strips start on whole pixels: first and n are multiples of 4.
-    QImage out(src.size(), src.format());
+    QImage out = blankLike(src);
     const auto outRow = writableRows(out);
     blurRows(
         w * 4, src.height(), 4, k, [&](int y) { return bytesOf(src, y); }, scratch,
@@ -501,7 +501,7 @@ QImage gaussianBlur(const QImage &image, const BlurParams &params)
     if (k.reach == 0 || src.isNull())
         return src;
     const int w = src.width();
-    QImage out(src.size(), src.format());
+    QImage out = blankLike(src);
     const auto outRow = writableRows(out);
     blurRows(
         w * 4, src.height(), 4, k, [&](int y) { return bytesOf(src, y); },
@@ -572,7 +572,7 @@ QImage addSoftShadow(const QImage &image, const SoftShadowParams &params)
             o[x] = uchar(qAlpha(line[x - sx]));
     }
     const bool alpha = src.hasAlphaChannel();
-    QImage out(cw, ch, src.format());
+    QImage out = blankLike(src, QSize(cw, ch), src.format());
     const auto outRow = writableRows(out);
     const QRgb color = params.color.rgb(), background = alpha ? 0u : 0xffffffffu;
     const int intensity = std::max(0, params.intensity);
@@ -611,7 +611,7 @@ QImage addInnerShadow(const QImage &image, const InnerShadowParams &params)
         for (int x = 0; x < w; ++x)
             c[x] = uchar(255 - (rowInside && x - ox >= 0 && x - ox < w ? qAlpha(line[x - ox]) : 0));
     }
-    QImage out(src.size(), src.format());
+    QImage out = blankLike(src);
     const auto outRow = writableRows(out);
     const QRgb color = params.color.rgb();
     blurRows(

@@ -3,14 +3,20 @@
 // over the cores in fixed bands, and per-pixel maps. Every row is computed
 // from the input alone by exactly one band, so results are the same whatever
 // the number of threads.
+#include <QColorSpace>
 #include <QImage>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 // For the inner loops of neighbourhood operations: the compiler makes an
 // AVX2 copy beside the baseline one and picks it at load time where the
@@ -67,17 +73,66 @@ template <typename F> void forEachRow(const QImage &image, F f)
     });
 }
 
+// A picture of the given size and format (by default the same as `image`)
+// with image's resolution and colour space, its pixels not yet written: for operations that write every
+// pixel, so the input is not first copied only to be overwritten. Null when there is no memory for it.
+inline QImage blankLike(const QImage &image, QSize size, QImage::Format format)
+{
+    QImage out;
+#ifdef __linux__
+    // A large picture in huge pages: its first touch costs one fault per
+    // 2 MB instead of one per 4 KB, which is most of the time a quick
+    // operation on a photo takes.
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype stride = (qsizetype(size.width()) * depth + 31) / 32 * 4;
+    const std::size_t bytes = size.isEmpty() ? 0 : std::size_t(stride) * std::size_t(size.height());
+    if (bytes >= 4 * kHuge) {
+        void *data = std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge);
+        if (data) {
+            ::madvise(data, bytes, MADV_HUGEPAGE);
+            out = QImage(
+                static_cast<uchar *>(data), size.width(), size.height(), stride, format,
+                [](void *p) { std::free(p); }, data);
+        }
+    }
+#endif
+    if (out.isNull())
+        out = QImage(size, format);
+    if (out.isNull())
+        return out;
+    out.setDotsPerMeterX(image.dotsPerMeterX());
+    out.setDotsPerMeterY(image.dotsPerMeterY());
+    out.setColorSpace(image.colorSpace());
+    for (const QString &key : image.textKeys())
+        out.setText(key, image.text(key));
+    return out;
+}
+
+inline QImage blankLike(const QImage &image)
+{
+    return blankLike(image, image.size(), image.format());
+}
+
 // A copy of the picture with f applied to every pixel (QRgb in, QRgb out).
+// Read from the input and written to a fresh picture in one pass, in the
+// bands: a large output's pages are first touched on every core at once.
 template <typename F> QImage mapPixels(const QImage &image, F f)
 {
-    QImage out = workingCopy(image);
+    const QImage in = workingCopy(image);
+    QImage out = blankLike(in);
+    if (out.isNull())
+        return out;
     const int w = out.width();
     uchar *bits = out.bits(); // detached here, once, not in the bands
     const qsizetype stride = out.bytesPerLine();
+    const uchar *from = in.constBits();
+    const qsizetype fromStride = in.bytesPerLine();
     forEachRow(out, [&](int y) {
+        const auto *source = reinterpret_cast<const QRgb *>(from + y * fromStride);
         auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
         for (int x = 0; x < w; ++x)
-            line[x] = f(line[x]);
+            line[x] = f(source[x]);
     });
     return out;
 }
