@@ -8,6 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace lumora::imaging;
 
@@ -50,12 +57,53 @@ void TMDIChild1::bindAdjustments()
     }
 }
 
+namespace {
+
+// Operations run here, not on the global pool: Qt's raster painting waits
+// for tasks there, and the progress note must paint while one runs.
+QThreadPool &operationPool()
+{
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
+} // namespace
+
 void TMDIChild1::applyAdjustment(const char *operation, const OperationParams &params)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const Selection area = Selecting ? Image1->selection() : Selection();
-    ApplyEdit(applyOperationInside(operation, MergedPicture(), params, area));
+    const QImage picture = MergedPicture();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The operation runs on a worker while the window waits without taking
+    // input; past half a second a note says that work is going on.
+    QFuture<QImage> result = QtConcurrent::run(&operationPool(), [operation, params, picture, area] {
+        return applyOperationInside(operation, picture, params, area);
+    });
+    // The program may be told to end while it waits, taking this window.
+    const QPointer<TMDIChild1> self(this);
+    if (!result.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<QImage> watcher;
+        connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+        watcher.setFuture(result);
+        QPointer<QProgressDialog> note;
+        QTimer::singleShot(500, &loop, [this, &note] {
+            note = new QProgressDialog(QStringLiteral("Changing the picture - Please Wait."), QString(), 0, 0,
+                                       this);
+            note->setObjectName(QStringLiteral("OperationProgress"));
+            note->setWindowModality(Qt::WindowModal);
+            note->setMinimumDuration(0);
+            note->show();
+        });
+        if (!result.isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        delete note.data();
+    }
     QApplication::restoreOverrideCursor();
+    if (self)
+        ApplyEdit(result.result());
 }
 
 void TMDIChild1::FillAreawithSelectedColor1Click()
