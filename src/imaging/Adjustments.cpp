@@ -48,16 +48,10 @@ template <Kernel K> LUMORA_VECTOR_CLONES void filterRow(const uchar *const *rows
 
 QImage scaleChannels(const QImage &image, const ChannelScaleParams &params)
 {
-    // One table per channel: the multiplication is done 256 times, not once
-    // per pixel.
-    std::array<std::array<quint8, 256>, 3> table{};
-    const double coef[3] = {params.red, params.green, params.blue};
-    for (int c = 0; c < 3; ++c)
-        for (int v = 0; v < 256; ++v)
-            table[c][v] = quint8(clamp255(int(std::lround(v * coef[c]))));
-    return mapPixels(image, [&](QRgb p) {
-        return qRgba(table[0][qRed(p)], table[1][qGreen(p)], table[2][qBlue(p)], qAlpha(p));
-    });
+    const auto times = [](double coef) {
+        return makeTable([coef](int v) { return int(std::lround(v * coef)); });
+    };
+    return mapChannels(image, times(params.red), times(params.green), times(params.blue));
 }
 
 QImage negative(const QImage &image, const PlainParams &)

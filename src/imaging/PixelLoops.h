@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -135,6 +136,31 @@ template <typename F> QImage mapPixels(const QImage &image, F f)
             line[x] = f(source[x]);
     });
     return out;
+}
+
+// A value per level of a channel: whatever a curve costs, it is worked out
+// 256 times, not once per pixel.
+using Table = std::array<quint8, 256>;
+
+template <typename F> Table makeTable(F curve)
+{
+    Table t{};
+    for (int v = 0; v < 256; ++v)
+        t[size_t(v)] = quint8(clamp255(curve(v)));
+    return t;
+}
+
+// Each channel of every pixel through its table; alpha kept.
+inline QImage mapChannels(const QImage &image, const Table &red, const Table &green, const Table &blue)
+{
+    return mapPixels(image, [&](QRgb p) {
+        return qRgba(red[size_t(qRed(p))], green[size_t(qGreen(p))], blue[size_t(qBlue(p))], qAlpha(p));
+    });
+}
+
+inline QImage mapChannels(const QImage &image, const Table &all)
+{
+    return mapChannels(image, all, all, all);
 }
 
 // Row pointers for writing from the bands: the picture is detached once,

@@ -11,29 +11,6 @@ namespace lumora::imaging {
 using namespace detail;
 namespace {
 
-using Table = std::array<quint8, 256>;
-
-// A table per channel: whatever the curve costs, it is worked out 256 times,
-// not once per pixel.
-template <typename F> Table makeTable(F curve)
-{
-    Table t{};
-    for (int v = 0; v < 256; ++v)
-        t[v] = quint8(clamp255(curve(v)));
-    return t;
-}
-
-QImage mapChannels(const QImage &image, const Table &red, const Table &green, const Table &blue)
-{
-    return mapPixels(
-        image, [&](QRgb p) { return qRgba(red[qRed(p)], green[qGreen(p)], blue[qBlue(p)], qAlpha(p)); });
-}
-
-QImage mapChannels(const QImage &image, const Table &all)
-{
-    return mapChannels(image, all, all, all);
-}
-
 // n / d rounded to the nearest, halves away from zero; d > 0.
 int divRound(int n, int d)
 {
