@@ -587,6 +587,8 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
         PictureSource source;
         source.path = path;
         source.trim = trim;
+        // The fetch dialog raised the flag for this address.
+        source.fromInternet = g.FromInternet && path.contains(QLatin1String("://"));
         auto *picture = new TMDIChild1(std::move(source));
         connect(picture, &TMDIChild1::pictureLoaded, this, [this](const QString &loaded) {
             // An address that showed its picture joins the fetch dialog's

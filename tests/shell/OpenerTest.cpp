@@ -11,16 +11,19 @@
 #include "shell/TLumview1.h"
 #include "ui/KindIcons.h"
 
+#include "documents/TGetURL1.h"
 #include "picture/TMDIChild1.h"
 #include "picture/TNewImage1.h"
 #include "views/PictureView.h"
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -28,6 +31,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -408,6 +413,43 @@ TEST_F(Opener, NewImageCaptureIsTrimmedAndScaledInItsWindow)
     // The status bar shows the new image, not the capture it was cut from.
     EXPECT_EQ(win->StatusText(1), "480 x 640");
     child->Modified = false;
+}
+
+TEST_F(Opener, AddressFromTheFetchDialogShowsItsPictureAndJoinsTheList)
+{
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket *s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, png] {
+            s->readAll();
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(png.size()) +
+                     "\r\nConnection: close\r\n\r\n" + png);
+            s->disconnectFromHost();
+        });
+    });
+    const QString address = QStringLiteral("http://127.0.0.1:%1/red.png").arg(server.serverPort());
+
+    win->GetURL1->show();
+    win->GetURL1->Text1->setText(address);
+    QTest::mouseClick(win->GetURL1->OKBtn1, Qt::LeftButton);
+    TMDIChild1 *picture = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QMdiSubWindow *w = win->MDIClient->currentSubWindow();
+            picture = w ? qobject_cast<TMDIChild1 *>(w->widget()) : nullptr;
+            return picture && !picture->Image1->image().isNull();
+        },
+        10000));
+    EXPECT_EQ(picture->Image1->image().pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_TRUE(win->GetURL1->knowsAddress(address));
+    EXPECT_TRUE(external.isEmpty());
 }
 
 } // namespace
