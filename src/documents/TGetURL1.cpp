@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TGetURL1::TGetURL1(const QString &listPath, QWidget *parent) : QDialog(parent), m_listPath(listPath)
+TGetURL1::TGetURL1(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TGetURL1"));
     setWindowTitle(QStringLiteral("Get Pictures and Multimedia Files on the Internet"));
@@ -110,7 +110,7 @@ void TGetURL1::openTyped()
 
 void TGetURL1::saveList() const
 {
-    if (ListBox1->count() == 0)
+    if (ListBox1->count() == 0 || m_listPath.isEmpty())
         return;
     QStringList lines;
     for (int i = 0; i < ListBox1->count(); ++i)
@@ -121,6 +121,7 @@ void TGetURL1::saveList() const
 void TGetURL1::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
+        m_listPath = Globals().AppFolder + QStringLiteral("/PictList.Ini");
         QStringList lines;
         ListBox1->clear();
         if (readTextLines(m_listPath, lines))

@@ -13,14 +13,16 @@ class TGetURL1 : public QDialog
 {
     Q_OBJECT
 public:
-    // listPath: AppFolder + "/PictList.Ini".
-    explicit TGetURL1(const QString &listPath, QWidget *parent = nullptr);
+    // The list is AppFolder + "/PictList.Ini", taken when the dialog is
+    // shown: the dialog is made before the application folder is known.
+    explicit TGetURL1(QWidget *parent = nullptr);
 
     // Whether the address is in the list, compared without regard to case.
     bool knowsAddress(const QString &address) const;
     // Adds an address that opened, unless the list has it in any case.
     void addAddress(const QString &address);
-    // Writes the list (not when empty); also done on closing.
+    // Writes the list (not when empty, nor before the dialog was shown);
+    // also done on closing.
     void saveList() const;
     QString typedAddress() const;
 

@@ -353,7 +353,7 @@ void TLumview1::CreateDialogs()
     });
     SetConf1 = new TSetConf1(this);
     connect(SetConf1, &TSetConf1::colorsApplied, this, &TLumview1::ApplyMainColors);
-    GetURL1 = new TGetURL1(Globals().AppFolder + QStringLiteral("/PictList.Ini"), this);
+    GetURL1 = new TGetURL1(this);
     connect(GetURL1, &TGetURL1::openAddress, this, [this](const QString &address) {
         Globals().FromInternet = true;
         Globals().CurrentFile = address;

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(GetUrlDialog, OpensTheTrimmedAddressAndKeepsTheListOnce)
 {
-    TGetURL1 dialog(path("PictList.Ini"));
+    TGetURL1 dialog;
     dialog.show();
     EXPECT_TRUE(Globals().GetURLOpen);
     ASSERT_EQ(dialog.ListBox1->count(), 2);
@@ -59,7 +59,7 @@ TEST_F(GetUrlDialog, OpensTheTrimmedAddressAndKeepsTheListOnce)
 
 TEST_F(GetUrlDialog, DeletingEveryEntryLeavesTheFileAsItWas)
 {
-    TGetURL1 dialog(path("PictList.Ini"));
+    TGetURL1 dialog;
     dialog.show();
     while (dialog.ListBox1->count() > 0) {
         dialog.ListBox1->setCurrentRow(0);

@@ -436,6 +436,12 @@ TEST_F(Opener, AddressFromTheFetchDialogShowsItsPictureAndJoinsTheList)
     });
     const QString address = QStringLiteral("http://127.0.0.1:%1/red.png").arg(server.serverPort());
 
+    // As in the program, the main window is made before it knows its folder.
+    win.reset();
+    Globals().AppFolder.clear();
+    win = std::make_unique<TLumview1>();
+    win->OpenWithRegisteredProgram = [this](const QString &f) { external << f; };
+    win->show();
     win->GetURL1->show();
     win->GetURL1->Text1->setText(address);
     QTest::mouseClick(win->GetURL1->OKBtn1, Qt::LeftButton);
@@ -450,6 +456,8 @@ TEST_F(Opener, AddressFromTheFetchDialogShowsItsPictureAndJoinsTheList)
     EXPECT_EQ(picture->Image1->image().pixel(5, 5), qRgb(255, 0, 0));
     EXPECT_TRUE(win->GetURL1->knowsAddress(address));
     EXPECT_TRUE(external.isEmpty());
+    win->GetURL1->close();
+    EXPECT_EQ(readFile("PictList.Ini"), QStringList{address}) << "kept in the application folder";
 }
 
 } // namespace
