@@ -739,24 +739,24 @@ using Chain = std::vector<ChainStep>;
 
 // "ID" or "ID:N,N,...": an operation lumora-batch offers and the numbers it
 // takes. Returns -1 and adds the step, or the exit code of a usage error.
-int parseStep(std::string_view command, std::string_view spec, Chain &chain)
+int parseStep(std::string_view command, std::string_view step, Chain &chain)
 {
-    const std::size_t colon = spec.find(':');
-    const std::string id(spec.substr(0, colon));
+    const std::size_t colon = step.find(':');
+    const std::string id(step.substr(0, colon));
     const lumora::imaging::Operation *op = lumora::imaging::findOperation(id.c_str());
     if (!op || !op->parse)
         return UsageError(command, "no operation '%s' (see 'lumora-batch apply --list')",
                           batch::shown(id).c_str());
     std::vector<double> numbers;
     if (colon != std::string_view::npos) {
-        std::string_view rest = spec.substr(colon + 1);
+        std::string_view rest = step.substr(colon + 1);
         while (true) {
             const std::size_t comma = rest.find(',');
             const std::string_view item = rest.substr(0, comma);
             double value = 0;
             const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
             if (item.empty() || error != std::errc() || end != item.data() + item.size())
-                return UsageError(command, "'%s': '%s' is not a number", batch::shown(spec).c_str(),
+                return UsageError(command, "'%s': '%s' is not a number", batch::shown(step).c_str(),
                                   batch::shown(item).c_str());
             numbers.push_back(value);
             if (comma == std::string_view::npos)
@@ -769,7 +769,7 @@ int parseStep(std::string_view command, std::string_view spec, Chain &chain)
         if (*op->arguments == 0)
             return UsageError(command, "%s takes no numbers", op->id);
         return UsageError(command, "'%s' does not fit %s:%s (see 'lumora-batch apply --list')",
-                          batch::shown(spec).c_str(), op->id, op->arguments);
+                          batch::shown(step).c_str(), op->id, op->arguments);
     }
     chain.push_back({op, std::move(*params)});
     return -1;
@@ -887,8 +887,8 @@ int RunApply(const std::vector<std::string_view> &args)
     if (o.ops.empty())
         return UsageError(command, "give at least one --op ID[:N,...] (see 'lumora-batch apply --list')");
     Chain chain;
-    for (std::string_view spec : o.ops)
-        if (const int rc = parseStep(command, spec, chain); rc >= 0)
+    for (std::string_view step : o.ops)
+        if (const int rc = parseStep(command, step, chain); rc >= 0)
             return rc;
     return convertFiles(command, o, chain);
 }
