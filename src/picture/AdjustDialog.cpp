@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QVBoxLayout>
 
 using lumora::imaging::PictureView;
 
@@ -90,6 +91,19 @@ std::array<QPushButton *, 3> AdjustDialog::addButtons(QHBoxLayout *row, const ch
         for (QPushButton *b : {ok, cancel, help})
             row->addWidget(b);
     return {ok, cancel, help};
+}
+
+void AdjustDialog::stackRows(QLabel *title, std::initializer_list<QLayout *> rows, QLayout *buttons)
+{
+    auto *views = new QHBoxLayout;
+    views->addWidget(Image1);
+    views->addWidget(Image2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addLayout(views, 1);
+    for (QLayout *row : rows)
+        layout->addLayout(row);
+    layout->addLayout(buttons);
 }
 
 QLabel *AdjustDialog::label(const char *name, const QString &text)

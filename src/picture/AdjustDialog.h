@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 class QHBoxLayout;
@@ -49,6 +50,9 @@ protected:
     // The OK, Cancel and Help buttons (OKBtn, CancelBtn, HelpBtn), added to
     // row unless it is null; OK runs accept().
     std::array<QPushButton *, 3> addButtons(QHBoxLayout *row, const char *helpTopic);
+    // The dialog's rows, top to bottom: the title, the "before" and "after"
+    // views side by side, `rows`, then the button row.
+    void stackRows(QLabel *title, std::initializer_list<QLayout *> rows, QLayout *buttons);
     QLabel *label(const char *name, const QString &text);
     QSlider *trackBar(const char *name);
     // A slider's range, tick interval and position, set without previews.

@@ -38,9 +38,6 @@ TADDBlur1::TADDBlur1(const QImage &working, QWidget *parent) : AdjustDialog(work
     connect(TrackBar1, &QSlider::valueChanged, this, &TADDBlur1::settingsChange);
     connect(Gauge1, &QDial::valueChanged, this, &TADDBlur1::settingsChange);
 
-    auto *views = new QHBoxLayout;
-    views->addWidget(Image1);
-    views->addWidget(Image2);
     auto *slider = new QHBoxLayout;
     slider->addWidget(label("Label3", QStringLiteral("3")));
     slider->addWidget(TrackBar1, 1);
@@ -56,11 +53,7 @@ TADDBlur1::TADDBlur1(const QImage &working, QWidget *parent) : AdjustDialog(work
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     addButtons(buttons, "Viewing Pictures and Images.htm");
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addLayout(views, 1);
-    layout->addLayout(controls);
-    layout->addLayout(buttons);
+    stackRows(Label1, {controls}, buttons);
 }
 
 QString TADDBlur1::gaugeText(double angle)

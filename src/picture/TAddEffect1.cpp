@@ -53,9 +53,6 @@ TAddEffect1::TAddEffect1(const QImage &working, QWidget *parent) : AdjustDialog(
         {QStringLiteral("Red Channel"), QStringLiteral("Blue Channel"), QStringLiteral("Green Channel")});
     connect(TrackBar1, &QSlider::valueChanged, this, &TAddEffect1::TrackBar1Change);
 
-    auto *views = new QHBoxLayout;
-    views->addWidget(Image1);
-    views->addWidget(Image2);
     auto *slider = new QHBoxLayout;
     slider->addWidget(Label3);
     slider->addWidget(TrackBar1, 1);
@@ -65,11 +62,7 @@ TAddEffect1::TAddEffect1(const QImage &working, QWidget *parent) : AdjustDialog(
     buttons->addWidget(CMBBOX1);
     buttons->addStretch();
     addButtons(buttons, "viewing images and pictures.htm");
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addLayout(views, 1);
-    layout->addLayout(slider);
-    layout->addLayout(buttons);
+    stackRows(Label1, {slider}, buttons);
 }
 
 void TAddEffect1::showEvent(QShowEvent *e)

@@ -32,9 +32,6 @@ TAddLens1::TAddLens1(const QImage &working, QWidget *parent) : AdjustDialog(work
     PreviewBtn->setToolTip(QStringLiteral("Preview Settings"));
     connect(PreviewBtn, &QPushButton::clicked, this, &TAddLens1::PreviewClick);
 
-    auto *views = new QHBoxLayout;
-    views->addWidget(Image1);
-    views->addWidget(Image2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     const auto row = addButtons(nullptr, "Viewing Pictures and Images.htm");
@@ -42,11 +39,7 @@ TAddLens1::TAddLens1(const QImage &working, QWidget *parent) : AdjustDialog(work
     buttons->addWidget(PreviewBtn);
     buttons->addWidget(row[1]);
     buttons->addWidget(row[2]);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addLayout(views, 1);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
+    stackRows(Label1, {fields}, buttons);
 }
 
 void TAddLens1::showEvent(QShowEvent *e)

@@ -57,9 +57,6 @@ TAddPostrz1::TAddPostrz1(const QImage &working, QWidget *parent) : AdjustDialog(
     connect(ReplaceShape, &QPushButton::clicked, this, [this] { takeColour(ReplaceShape, ReplaceColor); });
     connect(preview(), &PreviewJob::ready, this, [this](const QImage &shown) { m_after = shown; });
 
-    auto *views = new QHBoxLayout;
-    views->addWidget(Image1);
-    views->addWidget(Image2);
     auto *sliders = new QVBoxLayout;
     const char *names[] = {"Red", "Green", "Blue"};
     QSlider *bars[] = {TrackBar1, TrackBar2, TrackBar3};
@@ -80,12 +77,7 @@ TAddPostrz1::TAddPostrz1(const QImage &working, QWidget *parent) : AdjustDialog(
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     addButtons(buttons, "Viewing Pictures and Images.htm");
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addLayout(views, 1);
-    layout->addLayout(sliders);
-    layout->addLayout(boxes);
-    layout->addLayout(buttons);
+    stackRows(Label1, {sliders, boxes}, buttons);
 }
 
 void TAddPostrz1::showEvent(QShowEvent *e)

@@ -70,9 +70,6 @@ TAddUnShrp1::TAddUnShrp1(const QImage &working, QWidget *parent) : AdjustDialog(
     for (int i = 0; i < 6; ++i)
         m_limits[i] = label(limitNames[i], QString());
 
-    auto *views = new QHBoxLayout;
-    views->addWidget(Image1);
-    views->addWidget(Image2);
     auto *sliders = new QGridLayout;
     QSlider *bars[] = {TrackBar1, TrackBar2, TrackBar3};
     QLabel *names[] = {Label2, Label9, Label10};
@@ -87,11 +84,7 @@ TAddUnShrp1::TAddUnShrp1(const QImage &working, QWidget *parent) : AdjustDialog(
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     addButtons(buttons, "Viewing Pictures and Images.htm");
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addLayout(views, 1);
-    layout->addLayout(sliders);
-    layout->addLayout(buttons);
+    stackRows(Label1, {sliders}, buttons);
 }
 
 void TAddUnShrp1::showEvent(QShowEvent *e)
