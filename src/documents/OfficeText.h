@@ -1,0 +1,35 @@
+#pragma once
+// The text of documents nothing on the machine shows as they are: rich text
+// (RTF) turned into a formatted QTextDocument, and office files (ODT, DOCX,
+// DOC, WPS, WRI …) reduced to their text with a one-line note saying so.
+//
+// Threads: any; no widgets. The outside extractors (antiword, catdoc,
+// wps2text) run as child processes with their arguments passed as a list
+// (never through a shell) and a time limit.
+#include <QString>
+
+class QTextDocument;
+
+namespace lumora::documents {
+
+// Fills `document` with the formatted text of an RTF file's contents:
+// paragraphs, bold, italic, underline, font sizes and faces, colours,
+// tabs, \'hh and \uN characters in the document's code page; pictures and
+// other embedded objects are skipped. Returns false when `rtf` is not RTF.
+bool readRtf(const QByteArray &rtf, QTextDocument &document);
+
+struct ExtractedText
+{
+    bool ok = false;
+    QString text;
+    // The note shown above the text: that it is the document's text only,
+    // or what is missing to show anything at all.
+    QString note;
+};
+
+// Whether the file's kind is shown as extracted text (by extension,
+// without regard to case: ODT, DOCX, DOC, WPS, WRI, WDB, MSG).
+bool isOfficeDocument(const QString &path);
+ExtractedText extractOfficeText(const QString &path);
+
+} // namespace lumora::documents
