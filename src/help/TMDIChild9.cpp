@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -22,10 +23,17 @@
 
 QString HelpBrowser::existingFile(const QString &path)
 {
-    if (QFileInfo::exists(path))
+    if (path.isEmpty() || QFileInfo::exists(path))
         return path;
-    const QFileInfo info(path);
-    const QString found = AppPaths::findCaseInsensitive(info.absolutePath(), info.fileName());
+    // Pictures sit in a sub-folder that links spell in any case too, so the
+    // lookup starts at the deepest folder that exists as spelt.
+    const QString clean = QDir::cleanPath(path);
+    qsizetype cut = clean.lastIndexOf(QLatin1Char('/'));
+    while (cut > 0 && !QFileInfo(clean.left(cut)).isDir())
+        cut = clean.lastIndexOf(QLatin1Char('/'), cut - 1);
+    if (cut <= 0)
+        return path;
+    const QString found = AppPaths::findCaseInsensitive(clean.left(cut), clean.mid(cut + 1));
     return found.isEmpty() ? path : found;
 }
 

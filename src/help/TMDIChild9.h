@@ -23,7 +23,8 @@ class HelpBrowser : public QTextBrowser
 public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int type, const QUrl &name) override;
-    // The file at path, or the one whose name differs from it only in case;
+    // The file at path, or the one whose path differs from it only in case
+    // (in its name or in the folders below the deepest one that exists);
     // path itself when neither exists.
     static QString existingFile(const QString &path);
 };

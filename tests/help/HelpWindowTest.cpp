@@ -1,6 +1,7 @@
 // The help window: its placement limits, the page-on-show rule that keeps
 // links from reloading, pages found without regard to case, the index's
-// typed-prefix search and the requests it sends for a topic.
+// typed-prefix search, pictures in a sub-folder spelt in any case, and the
+// requests it sends for a topic.
 #include "ScratchHome.h"
 #include "core/Globals.h"
 #include "help/HelpTopics.h"
@@ -11,9 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
 #include <QListWidget>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -95,6 +99,29 @@ TEST_F(HelpWindow, LinksFollowWithoutRegardToCaseAndBackGoesBack)
     w->showTopic(page("Missing Topic.htm"));
     EXPECT_TRUE(w->WebBrowser1->toPlainText().contains(QStringLiteral("not installed")));
     EXPECT_TRUE(w->WebBrowser1->toPlainText().contains(QStringLiteral("Missing Topic.htm")));
+}
+
+TEST_F(HelpWindow, PicturesInASubFolderAreFoundWithoutRegardToCase)
+{
+    QDir(home()).mkpath(QStringLiteral("Help/images"));
+    QImage dot(6, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(page("images/dot.png")));
+    writePage("Shots.htm", "<h1>Shots</h1><p><img src=\"Images/DOT.PNG\"> <img src=\"images/dot.png\"></p>");
+    EXPECT_EQ(HelpBrowser::existingFile(page("IMAGES/Dot.PNG")), page("images/dot.png"));
+    EXPECT_EQ(HelpBrowser::existingFile(page("Nowhere/dot.png")), page("Nowhere/dot.png"));
+
+    // The first page shown, so nothing was on show to resolve against before.
+    TMDIChild9 w(nullptr, page("Shots.htm"), QRect(50, 60, 600, 400), home());
+    for (const char *src : {"Images/DOT.PNG", "images/dot.png"}) {
+        const QVariant loaded = w.WebBrowser1->document()->resource(QTextDocument::ImageResource, QUrl(src));
+        QImage picture = loaded.value<QImage>();
+        if (picture.isNull())
+            picture = loaded.value<QPixmap>().toImage();
+        if (picture.isNull())
+            picture.loadFromData(loaded.toByteArray());
+        EXPECT_EQ(picture.size(), QSize(6, 4)) << src;
+    }
 }
 
 TEST_F(HelpWindow, IndexSelectsByTypedPrefixAndAsksForTheTopic)
