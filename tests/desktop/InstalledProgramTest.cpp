@@ -1,11 +1,13 @@
 // The installed copy, as a desktop and a user meet it: the menu entry's file
 // kinds against the catalogue and the MIME database, lumora-batch run from the
-// prefix with its own codec modules and decoder helper, and the thumbnailer
-// entry's command run as a file manager runs it.
+// prefix with its own codec modules and decoder helper, the thumbnailer
+// entry's command run as a file manager runs it, and the help pages with
+// their pictures.
 
 #include "core/FileCatalog.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -165,4 +167,21 @@ TEST(InstalledProgram, ThumbnailerEntryMakesAPng)
     EXPECT_EQ(reader.format(), "png");
     const QImage thumb = reader.read();
     EXPECT_EQ(thumb.size(), QSize(128, 85)); // Photo CD keeps 768 x 512
+}
+
+// The help pages land with the pictures they show, in the same folders, so
+// the help window of an installed copy shows its screenshots.
+TEST(InstalledProgram, HelpPagesComeWithTheirPictures)
+{
+    const QString shipped = QStringLiteral(LUMORA_SOURCE_HELP);
+    const QString installed = prefix + QStringLiteral("/share/lumora/Help");
+    int files = 0;
+    QDirIterator it(shipped, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = QDir(shipped).relativeFilePath(it.next());
+        EXPECT_TRUE(QFileInfo::exists(installed + QLatin1Char('/') + relative)) << relative.toStdString();
+        ++files;
+    }
+    EXPECT_GT(files, 50);
+    EXPECT_TRUE(QFileInfo(installed + QStringLiteral("/images")).isDir());
 }
