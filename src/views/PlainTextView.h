@@ -39,15 +39,19 @@ public:
 
     qint64 length() const;
     bool isEmpty() const { return length() == 0; }
+    // Judged from the file's start when it opens; a file found not to be
+    // UTF-8 further on turns to Latin-1 before indexFinished.
     Encoding encoding() const;
-    // Lines known so far and whether the index has reached the end.
+    // Lines known so far (a line longer than 4096 bytes counts as several)
+    // and whether the index has reached the end.
     qint64 lineCount() const;
     bool indexComplete() const;
 
     // First place at or after `from` where `needle` starts, ignoring case;
     // -1 when there is none. Searches the whole content, indexed or not.
     qint64 find(const QString &needle, qint64 from) const;
-    // Selects [start, start + count) and scrolls it into view.
+    // Selects [start, start + count) and scrolls it into view (once the
+    // index reaches it, when it lies further on).
     void select(qint64 start, qint64 count);
     qint64 selectionStart() const;
     qint64 selectionLength() const;
@@ -59,11 +63,13 @@ public:
     void setBackgroundColor(const QColor &color);
 
 public slots:
+    // The selection to the clipboard; of a huge one, its first 64 MB.
     void copy() const;
     void selectAll();
 
 signals:
-    // The line index reached the end of the content.
+    // The line index reached the end of the content; always sent from the
+    // event loop, also for a content indexed before openFile returned.
     void indexFinished();
     void selectionChanged();
 
