@@ -16,6 +16,8 @@ namespace lumora::documents {
 // paragraphs, bold, italic, underline, font sizes and faces, colours,
 // tabs, \'hh and \uN characters in the document's code page; pictures and
 // other embedded objects are skipped. Returns false when `rtf` is not RTF.
+// Damaged files give what comes before the damage; the document ends after
+// a million paragraphs (real documents have far fewer).
 bool readRtf(const QByteArray &rtf, QTextDocument &document);
 
 struct ExtractedText

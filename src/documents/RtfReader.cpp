@@ -8,7 +8,8 @@
 // handed to the document a run at a time. Hostile input is met with limits
 // instead of trust: group nesting past kMaxDepth is skipped as a whole,
 // numeric parameters are clamped, \bin lengths are cut to the data left,
-// and a file that ends early simply ends the document there.
+// font and colour tables and the number of paragraphs have a ceiling, and a
+// file that ends early simply ends the document there.
 
 #include "OfficeText.h"
 
@@ -20,6 +21,8 @@
 #include <QTextDocument>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lumora::documents {
@@ -30,6 +33,10 @@ constexpr int kMaxDepth = 256;
 constexpr int kMaxWordLength = 32;
 constexpr int kMaxParamDigits = 10;
 constexpr int kDefaultCodePage = 1252;
+// Far more paragraphs than real documents hold.
+constexpr int kMaxParagraphs = 1'000'000;
+// Font and colour tables hold a few hundred entries at most; more are dropped.
+constexpr std::size_t kMaxTableEntries = 4096;
 // Twips (1/1440 inch) to the document's pixels at 96 per inch.
 constexpr double kTwipsPerPixel = 15.0;
 
@@ -63,6 +70,8 @@ struct ParaProps
     int leftTwips = 0;
     int rightTwips = 0;
     int firstTwips = 0;
+
+    bool operator==(const ParaProps &) const = default;
 };
 
 struct GroupState
@@ -118,30 +127,136 @@ int codePageOfCharset(int charset)
     }
 }
 
-// Destinations whose contents never belong to the body text.
-bool isSkippedDestination(QByteArrayView word)
+// What a control word does. Looked up once per word in a hash table, as a
+// file may hold millions of them.
+enum class Action
 {
-    static const char *const kSkipped[] = {
-        "stylesheet", "info",       "pict",
-        "object",     "header",     "headerl",
-        "headerr",    "headerf",    "footer",
-        "footerl",    "footerr",    "footerf",
-        "footnote",   "annotation", "xe",
-        "tc",         "txe",        "rxe",
-        "private",    "listtable",  "listoverridetable",
-        "revtbl",     "rsidtbl",    "filetbl",
-        "themedata",  "datastore",  "nonshppict",
-        "shpinst",    "fldinst",    "bkmkstart",
-        "bkmkend",    "generator",  "latentstyles",
-        "xmlnstbl",   "mmathPr",    "colorschememapping",
-        "pgdsctbl",   "template",   "userprops",
-        "docvar",     "atnid",      "atnauthor",
-    };
-    for (const char *skipped : kSkipped) {
-        if (word == skipped)
-            return true;
-    }
-    return false;
+    Unknown,
+    Bin,
+    Unicode,
+    UnicodeSkip,
+    FontTable,
+    ColorTable,
+    SkipDestination, // a destination whose contents are never body text
+    Font,
+    FontCharset,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
+    AnsiCodePage,
+    Mac,
+    Pc,
+    Pca,
+    DefaultFont,
+    Paragraph,
+    Symbol, // a character, given in the table
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Hidden,
+    FontSize,
+    Foreground,
+    Background,
+    ParagraphDefaults,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    LeftIndent,
+    RightIndent,
+    FirstIndent
+};
+
+struct WordInfo
+{
+    Action action = Action::Unknown;
+    char16_t symbol = 0;
+};
+
+WordInfo lookUp(QByteArrayView word)
+{
+    static const std::unordered_map<std::string_view, WordInfo> kWords = [] {
+        std::unordered_map<std::string_view, WordInfo> words = {
+            {"bin", {Action::Bin}},
+            {"u", {Action::Unicode}},
+            {"uc", {Action::UnicodeSkip}},
+            {"fonttbl", {Action::FontTable}},
+            {"colortbl", {Action::ColorTable}},
+            {"f", {Action::Font}},
+            {"fcharset", {Action::FontCharset}},
+            {"cpg", {Action::FontCodePage}},
+            {"red", {Action::Red}},
+            {"green", {Action::Green}},
+            {"blue", {Action::Blue}},
+            {"ansicpg", {Action::AnsiCodePage}},
+            {"mac", {Action::Mac}},
+            {"pc", {Action::Pc}},
+            {"pca", {Action::Pca}},
+            {"deff", {Action::DefaultFont}},
+            {"par", {Action::Paragraph}},
+            {"sect", {Action::Paragraph}},
+            {"page", {Action::Paragraph}},
+            {"row", {Action::Paragraph}},
+            {"line", {Action::Symbol, QChar::LineSeparator}},
+            {"tab", {Action::Symbol, u'\t'}},
+            {"cell", {Action::Symbol, u'\t'}},
+            {"nestcell", {Action::Symbol, u'\t'}},
+            {"emdash", {Action::Symbol, u'\u2014'}},
+            {"endash", {Action::Symbol, u'\u2013'}},
+            {"emspace", {Action::Symbol, u' '}},
+            {"enspace", {Action::Symbol, u' '}},
+            {"qmspace", {Action::Symbol, u' '}},
+            {"bullet", {Action::Symbol, u'\u2022'}},
+            {"lquote", {Action::Symbol, u'\u2018'}},
+            {"rquote", {Action::Symbol, u'\u2019'}},
+            {"ldblquote", {Action::Symbol, u'\u201C'}},
+            {"rdblquote", {Action::Symbol, u'\u201D'}},
+            {"plain", {Action::Plain}},
+            {"b", {Action::Bold}},
+            {"i", {Action::Italic}},
+            {"ulnone", {Action::UnderlineNone}},
+            {"v", {Action::Hidden}},
+            {"fs", {Action::FontSize}},
+            {"cf", {Action::Foreground}},
+            {"highlight", {Action::Background}},
+            {"cb", {Action::Background}},
+            {"chcbpat", {Action::Background}},
+            {"pard", {Action::ParagraphDefaults}},
+            {"ql", {Action::AlignLeft}},
+            {"qc", {Action::AlignCenter}},
+            {"qr", {Action::AlignRight}},
+            {"qj", {Action::AlignJustify}},
+            {"li", {Action::LeftIndent}},
+            {"ri", {Action::RightIndent}},
+            {"fi", {Action::FirstIndent}},
+        };
+        for (const char *underline : {"ul", "uld", "uldb", "uldash", "ulw", "ulth", "ulwave"})
+            words[underline] = {Action::Underline};
+        for (const char *strike : {"strike", "striked"})
+            words[strike] = {Action::Strike};
+        for (const char *skipped : {"stylesheet", "info",       "pict",
+                                    "object",     "header",     "headerl",
+                                    "headerr",    "headerf",    "footer",
+                                    "footerl",    "footerr",    "footerf",
+                                    "footnote",   "annotation", "xe",
+                                    "tc",         "txe",        "rxe",
+                                    "private",    "listtable",  "listoverridetable",
+                                    "revtbl",     "rsidtbl",    "filetbl",
+                                    "themedata",  "datastore",  "nonshppict",
+                                    "shpinst",    "fldinst",    "bkmkstart",
+                                    "bkmkend",    "generator",  "latentstyles",
+                                    "xmlnstbl",   "mmathPr",    "colorschememapping",
+                                    "pgdsctbl",   "template",   "userprops",
+                                    "docvar",     "atnid",      "atnauthor"})
+            words[skipped] = {Action::SkipDestination};
+        return words;
+    }();
+    const auto it = kWords.find(std::string_view(word.data(), std::size_t(word.size())));
+    return it == kWords.end() ? WordInfo{} : it->second;
 }
 
 class RtfParser
@@ -160,8 +275,8 @@ private:
     void controlWord();
     void controlSymbol();
     void applyWord(QByteArrayView word, bool hasParam, int param);
-    bool applyCharWord(QByteArrayView word, bool hasParam, int param);
-    bool applyParaWord(QByteArrayView word, bool hasParam, int param);
+    void applyFontTableWord(Action action, int param);
+    void applyColorTableWord(Action action, int param);
     void plainText();
     void addBytes(QByteArrayView bytes);
     void addUnicode(int code);
@@ -189,6 +304,9 @@ private:
     int m_pendingCodePage = 0;
     QString m_run; // decoded text waiting for the document
     CharProps m_runProps;
+    ParaProps m_blockProps; // the format of the document's last block
+    bool m_blockFormatted = false;
+    int m_paragraphs = 0;
 
     int m_codePage = kDefaultCodePage;
     int m_defaultFont = -1;
@@ -204,6 +322,10 @@ private:
 
 void RtfParser::run()
 {
+    // One edit block for the whole document: outside one, every insertion
+    // lays out its paragraph again to place the cursor, which grows with the
+    // square of a paragraph's runs.
+    m_cursor.beginEditBlock();
     // The opening brace of the outermost group.
     ++m_pos;
     m_stack.push_back(m_state);
@@ -232,6 +354,7 @@ void RtfParser::run()
     decodePendingBytes();
     flushRun();
     m_cursor.setBlockFormat(blockFormat());
+    m_cursor.endEditBlock();
 }
 
 void RtfParser::openGroup()
@@ -356,14 +479,15 @@ void RtfParser::applyWord(QByteArrayView word, bool hasParam, int param)
 {
     const bool ignorable = m_nextIsIgnorable;
     m_nextIsIgnorable = false;
+    const WordInfo info = lookUp(word);
 
-    if (word == "bin") {
+    if (info.action == Action::Bin) {
         // Binary data of `param` bytes follows; it is never text.
         const qsizetype left = m_end - m_pos;
         m_pos += std::clamp<qsizetype>(hasParam ? param : 0, 0, left);
         return;
     }
-    if (word == "u") {
+    if (info.action == Action::Unicode) {
         // Signed 16-bit, as the format was made for: -1 is U+FFFF.
         if (param >= -32768 && param <= 65535)
             addUnicode(param < 0 ? param + 65536 : param);
@@ -372,7 +496,7 @@ void RtfParser::applyWord(QByteArrayView word, bool hasParam, int param)
     }
     if (skipsStandIn())
         return;
-    if (word == "uc") {
+    if (info.action == Action::UnicodeSkip) {
         m_state.unicodeSkip = std::clamp(param, 0, 8);
         return;
     }
@@ -380,142 +504,144 @@ void RtfParser::applyWord(QByteArrayView word, bool hasParam, int param)
     // Destinations change where the rest of the group goes.
     if (m_state.destination == Destination::Skip)
         return;
-    if (word == "fonttbl") {
+    if (info.action == Action::FontTable) {
         m_state.destination = Destination::FontTable;
         m_fontEntryNumber = -1;
         m_fontName.clear();
         return;
     }
-    if (word == "colortbl") {
+    if (info.action == Action::ColorTable) {
         m_state.destination = Destination::ColorTable;
         return;
     }
-    if (ignorable || isSkippedDestination(word)) {
+    if (ignorable || info.action == Action::SkipDestination) {
         m_state.destination = Destination::Skip;
         return;
     }
-
     if (m_state.destination == Destination::FontTable) {
-        if (word == "f") {
-            finishFontEntry();
-            m_fontEntryNumber = param;
-            m_fontEntry = {};
-        } else if (word == "fcharset") {
-            m_fontEntry.codePage = codePageOfCharset(param);
-        } else if (word == "cpg") {
-            m_fontEntry.codePage = param;
-        }
+        applyFontTableWord(info.action, param);
         return;
     }
     if (m_state.destination == Destination::ColorTable) {
-        const int channel = std::clamp(param, 0, 255);
-        if (word == "red")
-            m_red = channel;
-        else if (word == "green")
-            m_green = channel;
-        else if (word == "blue")
-            m_blue = channel;
-        else
-            return;
-        m_colorSet = true;
+        applyColorTableWord(info.action, param);
         return;
     }
 
-    if (word == "ansicpg") {
+    CharProps &chars = m_state.chars;
+    ParaProps &para = m_state.para;
+    const bool on = !hasParam || param != 0;
+    const int twips = hasParam ? std::clamp(param, -31680, 31680) : 0; // within 22 inches
+    switch (info.action) {
+    case Action::AnsiCodePage:
         if (param > 0)
             m_codePage = param;
-    } else if (word == "mac") {
+        break;
+    case Action::Mac:
         m_codePage = 10000;
-    } else if (word == "pc") {
+        break;
+    case Action::Pc:
         m_codePage = 437;
-    } else if (word == "pca") {
+        break;
+    case Action::Pca:
         m_codePage = 850;
-    } else if (word == "deff") {
+        break;
+    case Action::DefaultFont:
         m_defaultFont = param;
-    } else if (word == "par" || word == "sect" || word == "page" || word == "row") {
+        break;
+    case Action::Paragraph:
         endParagraph();
-    } else if (word == "line") {
-        addUnicode(QChar::LineSeparator);
-    } else if (word == "tab" || word == "cell" || word == "nestcell") {
-        addUnicode('\t');
-    } else if (word == "emdash") {
-        addUnicode(0x2014);
-    } else if (word == "endash") {
-        addUnicode(0x2013);
-    } else if (word == "emspace" || word == "enspace" || word == "qmspace") {
-        addUnicode(' ');
-    } else if (word == "bullet") {
-        addUnicode(0x2022);
-    } else if (word == "lquote") {
-        addUnicode(0x2018);
-    } else if (word == "rquote") {
-        addUnicode(0x2019);
-    } else if (word == "ldblquote") {
-        addUnicode(0x201C);
-    } else if (word == "rdblquote") {
-        addUnicode(0x201D);
-    } else if (!applyCharWord(word, hasParam, param)) {
-        applyParaWord(word, hasParam, param);
-    }
-}
-
-bool RtfParser::applyCharWord(QByteArrayView word, bool hasParam, int param)
-{
-    CharProps &chars = m_state.chars;
-    const bool on = !hasParam || param != 0;
-    if (word == "plain") {
+        break;
+    case Action::Symbol:
+        addUnicode(info.symbol);
+        break;
+    case Action::Plain:
         chars = CharProps{};
         chars.halfPoints = 24;
-    } else if (word == "b") {
+        break;
+    case Action::Bold:
         chars.bold = on;
-    } else if (word == "i") {
+        break;
+    case Action::Italic:
         chars.italic = on;
-    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "uldash" || word == "ulw" ||
-               word == "ulth" || word == "ulwave") {
+        break;
+    case Action::Underline:
         chars.underline = on;
-    } else if (word == "ulnone") {
+        break;
+    case Action::UnderlineNone:
         chars.underline = false;
-    } else if (word == "strike" || word == "striked") {
+        break;
+    case Action::Strike:
         chars.strike = on;
-    } else if (word == "v") {
+        break;
+    case Action::Hidden:
         chars.hidden = on;
-    } else if (word == "fs") {
+        break;
+    case Action::FontSize:
         chars.halfPoints = hasParam ? std::clamp(param, 2, 3276) : 24;
-    } else if (word == "f") {
+        break;
+    case Action::Font:
         chars.font = std::max(param, -1);
-    } else if (word == "cf") {
+        break;
+    case Action::Foreground:
         chars.foreground = std::max(param, 0);
-    } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
+        break;
+    case Action::Background:
         chars.background = std::max(param, 0);
-    } else {
-        return false;
+        break;
+    case Action::ParagraphDefaults:
+        para = ParaProps{};
+        break;
+    case Action::AlignLeft:
+        para.alignment = Qt::AlignLeft;
+        break;
+    case Action::AlignCenter:
+        para.alignment = Qt::AlignHCenter;
+        break;
+    case Action::AlignRight:
+        para.alignment = Qt::AlignRight;
+        break;
+    case Action::AlignJustify:
+        para.alignment = Qt::AlignJustify;
+        break;
+    case Action::LeftIndent:
+        para.leftTwips = twips;
+        break;
+    case Action::RightIndent:
+        para.rightTwips = twips;
+        break;
+    case Action::FirstIndent:
+        para.firstTwips = twips;
+        break;
+    default:
+        break;
     }
-    return true;
 }
 
-bool RtfParser::applyParaWord(QByteArrayView word, bool hasParam, int param)
+void RtfParser::applyFontTableWord(Action action, int param)
 {
-    ParaProps &para = m_state.para;
-    const int twips = hasParam ? std::clamp(param, -31680, 31680) : 0; // within 22 inches
-    if (word == "pard")
-        para = ParaProps{};
-    else if (word == "ql")
-        para.alignment = Qt::AlignLeft;
-    else if (word == "qc")
-        para.alignment = Qt::AlignHCenter;
-    else if (word == "qr")
-        para.alignment = Qt::AlignRight;
-    else if (word == "qj")
-        para.alignment = Qt::AlignJustify;
-    else if (word == "li")
-        para.leftTwips = twips;
-    else if (word == "ri")
-        para.rightTwips = twips;
-    else if (word == "fi")
-        para.firstTwips = twips;
+    if (action == Action::Font) {
+        finishFontEntry();
+        m_fontEntryNumber = param;
+        m_fontEntry = {};
+    } else if (action == Action::FontCharset) {
+        m_fontEntry.codePage = codePageOfCharset(param);
+    } else if (action == Action::FontCodePage) {
+        m_fontEntry.codePage = param;
+    }
+}
+
+void RtfParser::applyColorTableWord(Action action, int param)
+{
+    const int channel = std::clamp(param, 0, 255);
+    if (action == Action::Red)
+        m_red = channel;
+    else if (action == Action::Green)
+        m_green = channel;
+    else if (action == Action::Blue)
+        m_blue = channel;
     else
-        return false;
-    return true;
+        return;
+    m_colorSet = true;
 }
 
 void RtfParser::plainText()
@@ -570,7 +696,8 @@ void RtfParser::addBytes(QByteArrayView bytes)
         for (const char byte : bytes) {
             if (byte != ';')
                 continue;
-            m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
+            if (m_colors.size() < kMaxTableEntries)
+                m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
             m_red = m_green = m_blue = 0;
             m_colorSet = false;
         }
@@ -666,11 +793,26 @@ void RtfParser::flushRun()
 
 void RtfParser::endParagraph()
 {
+    // Each paragraph costs the document a block of its own; a file of
+    // nothing but \par would otherwise take gigabytes.
+    if (++m_paragraphs >= kMaxParagraphs) {
+        m_pos = m_end;
+        return;
+    }
+    // A paragraph formatted like the one before it ends with a separator in
+    // the text run: the document makes the block when the run is inserted,
+    // which costs far less than a block of its own.
+    if (m_blockFormatted && m_state.para == m_blockProps) {
+        addText(QStringView(u"\u2029"));
+        return;
+    }
     decodePendingBytes();
     flushRun();
     const QTextBlockFormat block = blockFormat();
     m_cursor.setBlockFormat(block);
     m_cursor.insertBlock(block);
+    m_blockProps = m_state.para;
+    m_blockFormatted = true;
 }
 
 QTextBlockFormat RtfParser::blockFormat() const
@@ -689,7 +831,8 @@ void RtfParser::finishFontEntry()
         // Face names are written in their own code page, or the document's.
         QStringDecoder *decoder = decoderFor(m_fontEntry.codePage > 0 ? m_fontEntry.codePage : m_codePage);
         m_fontEntry.name = QString(decoder->decode(m_fontName)).trimmed();
-        m_fonts[m_fontEntryNumber] = m_fontEntry;
+        if (m_fonts.size() < kMaxTableEntries || m_fonts.count(m_fontEntryNumber))
+            m_fonts[m_fontEntryNumber] = m_fontEntry;
     }
     m_fontEntryNumber = -1;
     m_fontEntry = {};
