@@ -44,6 +44,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev  # media conversion, frame grabs
   libsane-dev                       # scanner and camera acquisition
   gstreamer1.0-plugins-good gstreamer1.0-libav  # media playback backend of Qt Multimedia
+  antiword catdoc                   # the text of Word (DOC) documents in the text window
+  libwps-tools                      # wps2text, wks2text: Works documents and databases in the text window
 
   # --- tests and benchmarks ---------------------------------------------------
   libgtest-dev libgmock-dev         # unit and widget tests

@@ -16,6 +16,8 @@ namespace lumora::documents {
 // paragraphs, bold, italic, underline, font sizes and faces, colours,
 // tabs, \'hh and \uN characters in the document's code page; pictures and
 // other embedded objects are skipped. Returns false when `rtf` is not RTF.
+// Damaged files give what comes before the damage; the document ends after
+// a million paragraphs (real documents have far fewer).
 bool readRtf(const QByteArray &rtf, QTextDocument &document);
 
 struct ExtractedText
@@ -30,6 +32,13 @@ struct ExtractedText
 // Whether the file's kind is shown as extracted text (by extension,
 // without regard to case: ODT, DOCX, DOC, WPS, WRI, WDB, MSG).
 bool isOfficeDocument(const QString &path);
+// ODT, DOCX and Write files are read here; DOC goes to antiword or else
+// catdoc, WPS to wps2text, WDB to wks2text (libwps-tools). DOC and WRI are
+// told apart by their first bytes, so a Word file named .wri or a Write
+// file named .doc is still read; a .doc that is plain text comes back as
+// it is, ok and with an empty note. MSG has no reader. Blocks while a
+// converter runs (at most 20 s); a damaged file gives what could be read
+// before the damage, with a note saying so.
 ExtractedText extractOfficeText(const QString &path);
 
 } // namespace lumora::documents
