@@ -24,6 +24,7 @@ namespace {
 constexpr qint64 firstPart = 1 << 20;  // indexed before the file is shown
 constexpr qint64 workerPart = 4 << 20; // indexed per hand-over to the UI thread
 constexpr qint64 copyLimit = 64 << 20;
+constexpr qint64 mappedFrom = 64 << 20; // smaller files are read whole
 constexpr int tabWidth = 8;
 constexpr int margin = 4;
 
@@ -397,33 +398,52 @@ bool PlainTextView::openFile(const QString &path, QString *error)
         return false;
     }
     const qint64 size = d->file.size();
-    if (size > 0)
-        d->mapped = d->file.map(0, size);
-    if (size > 0 && !d->mapped) {
-        if (error)
-            *error = d->file.errorString();
+    // A file cut short while it is mapped ends the program (SIGBUS) when a
+    // page past its new end is touched, and logs are cut short by their
+    // rotation: most texts are read whole, only the large ones are mapped.
+    QByteArray read;
+    if (size > 0 && size < mappedFrom) {
+        read = d->file.readAll();
         d->file.close();
-        return false;
+        if (read.size() != size) {
+            if (error)
+                *error = QStringLiteral("The file changed while it was read.");
+            return false;
+        }
+    } else if (size > 0) {
+        d->mapped = d->file.map(0, size);
+        if (!d->mapped) {
+            if (error)
+                *error = d->file.errorString();
+            d->file.close();
+            return false;
+        }
     }
-    const char *bytes = reinterpret_cast<const char *>(d->mapped);
+    const char *bytes = d->mapped ? reinterpret_cast<const char *>(d->mapped) : read.constData();
     const EncodingGuess guess = guessEncoding(bytes, size);
     switch (guess.encoding) {
     case TextEncoding::Utf16Le:
     case TextEncoding::Utf16Be:
         d->owned = utf16ToUtf8(bytes + guess.bomLength, size - guess.bomLength,
                                guess.encoding == TextEncoding::Utf16Be);
-        d->file.unmap(d->mapped);
+        if (d->mapped)
+            d->file.unmap(d->mapped);
         d->mapped = nullptr;
         d->file.close();
         d->show(d->owned.constData(), d->owned.size(), false, d->owned.size());
         break;
     case TextEncoding::Latin1:
-        d->show(bytes, size, true, 0);
-        break;
     case TextEncoding::Utf8:
-    case TextEncoding::Utf8Bom:
-        d->show(bytes + guess.bomLength, size - guess.bomLength, false, guess.checked);
+    case TextEncoding::Utf8Bom: {
+        if (!d->mapped) {
+            d->owned = std::move(read);
+            bytes = d->owned.constData();
+        }
+        const bool latin1 = guess.encoding == TextEncoding::Latin1;
+        const qint64 skip = latin1 ? 0 : guess.bomLength;
+        d->show(bytes + skip, size - skip, latin1, latin1 ? 0 : guess.checked);
         break;
+    }
     }
     return true;
 }
