@@ -38,6 +38,7 @@ void TGlobals::SetStartingValues()
     PrintCount = 0;
     PrintFirstShow = false;
     HelpPage.clear();
+    SearchText.clear();
     TipsMode = 80;
     CdAudio = false;
     FromInternet = false;

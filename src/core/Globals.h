@@ -81,6 +81,7 @@ public:
     int PrintCount = 0;
     bool PrintFirstShow = false;
     QString HelpPage;
+    QString SearchText; // what the text windows look for, set by their find dialog
     qint16 TipsMode = 80;
     bool CdAudio = false;
     bool FromInternet = false;

@@ -14,7 +14,9 @@
 #include "core/FileUtils.h"
 #include "core/Globals.h"
 #include "core/TextLines.h"
+#include "documents/DocumentBrowser.h"
 #include "documents/TGetURL1.h"
+#include "documents/TMDIChild2.h"
 #include "documents/TProperties1.h"
 #include "help/TMDIChild9.h"
 #include "organize/FindThread.h"
@@ -361,9 +363,6 @@ void TLumview1::CreateDialogs()
     });
     NewImage1 = new TNewImage1(this);
     connect(NewImage1, &TNewImage1::imageCreated, this, &TLumview1::OpenNewImageWindow);
-    // The help window is not part of the program yet.
-    if (auto *help = SetConf1->findChild<QWidget *>(QStringLiteral("HelpBtn")))
-        help->setEnabled(false);
 }
 
 QString TLumview1::OptionsPath() const
@@ -470,8 +469,10 @@ void TLumview1::FormShow()
     if (!StartFile.trimmed().isEmpty()) {
         const qsizetype sep =
             std::max(StartFile.lastIndexOf(QLatin1Char('/')), StartFile.lastIndexOf(QLatin1Char('\\')));
-        if (sep >= 0 && StartFile.mid(sep + 1) == QLatin1String("Welcome.htm"))
-            StartFile = g.AppFolder + QStringLiteral("/Help/Welcome.htm");
+        if (sep >= 0 && StartFile.mid(sep + 1) == QLatin1String("Welcome.htm")) {
+            const QString shipped = AppPaths::findShipped(g.AppFolder, QStringLiteral("Help/Welcome.htm"));
+            StartFile = shipped.isEmpty() ? g.AppFolder + QStringLiteral("/Help/Welcome.htm") : shipped;
+        }
         OpenFileWindow(StartFile);
     }
     // Files named on the command line, in order, after it.
@@ -570,16 +571,20 @@ void TLumview1::OpenNewImageWindow(const QString &path, const resizemath::Captur
 void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resizemath::CaptureArea> &trim)
 {
     TGlobals &g = Globals();
-    const bool webAddress = path.contains(QLatin1String(".com"));
+    // Any http or https address that names no picture or media file is a
+    // page, whatever its last name ends with (or if it ends with "/").
+    const bool httpAddress = path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                             path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    const bool webAddress = path.contains(QLatin1String(".com")) || httpAddress;
     const QString ext = TFileCatalog::UpperExtension(path);
-    if (ext.trimmed().isEmpty())
+    if (ext.trimmed().isEmpty() && !httpAddress)
         return;
     Catalog.ClassifyExtension(ext);
     g.CdAudio = Catalog.IsCdAudio;
     g.CurrentFile = path;
 
     bool opened = false; // a child window shows the file
-    if (!Catalog.IsPicture && (ext == QLatin1String(".COM") || webAddress)) {
+    if (!Catalog.IsPicture && !Catalog.IsMedia && (ext == QLatin1String(".COM") || webAddress)) {
         Catalog.IsText = true;
         Catalog.IsDocument = true;
     }
@@ -615,8 +620,12 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
         Children->add(picture, path, 1);
         opened = true;
     }
-    // Text and player windows are created here as they become part of the
-    // program; until then their files go to the registered program.
+    if (Catalog.IsText && !Catalog.IsCdAudio) {
+        OpenTextWindow(path, Catalog.IsDocument || DocumentBrowser::isPdf(path));
+        opened = true;
+    }
+    // Player windows are created here once they are part of the program;
+    // until then their files go to the registered program.
 
     const bool known = Catalog.IsPicture || Catalog.IsMedia || Catalog.IsText || Catalog.IsDatabase;
     if (known) {
@@ -635,6 +644,19 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
         DeferredFiles << path;
     if (!opened)
         OpenWithRegisteredProgram(path);
+}
+
+void TLumview1::OpenTextWindow(const QString &path, bool document)
+{
+    auto *text = new TMDIChild2({path, document}, PopupMenu1);
+    connect(text, &TMDIChild2::startFileChanged, this, [this](const QString &file) { StartFile = file; });
+    // A page the fetch dialog opened joins its list of addresses.
+    connect(text, &TMDIChild2::addressShown, this, [this](const QString &address) {
+        if (Globals().GetURLOpen)
+            GetURL1->addAddress(address);
+    });
+    connect(text, &TMDIChild2::navigationComplete, this, [this] { TCMBWIN->show(); });
+    Children->add(text, path, 4);
 }
 
 void TLumview1::TOpenBtnClick()
@@ -757,6 +779,20 @@ void TLumview1::ChildActivated(QMdiSubWindow *w)
     SetCaption(Globals().AppTitle + QStringLiteral(" - ") + caption);
     if (auto *thumbs = qobject_cast<TMDIChild5 *>(w->widget()))
         ShowStatusNote(thumbs->StatusNote());
+    if (auto *text = qobject_cast<TMDIChild2 *>(w->widget())) {
+        const int widths[] = {200, 0, 0, 400};
+        for (int i = 0; i < 4; ++i)
+            StatusPanels[static_cast<size_t>(i)]->setFixedWidth(widths[i]);
+        SetStatusText(0, QFileInfo(caption).fileName());
+        SetStatusText(3, QString());
+        if (text->FileSize() > 0) {
+            const QString bytes = QStringLiteral("%1 Bytes").arg(text->FileSize());
+            SetStatusText(2, bytes);
+            // Wide enough for a size of any number of digits.
+            const int room = StatusPanels[2]->fontMetrics().horizontalAdvance(bytes) + 12;
+            StatusPanels[2]->setFixedWidth(std::max(100, room));
+        }
+    }
     if (auto *picture = qobject_cast<TMDIChild1 *>(w->widget())) {
         const int widths[] = {200, 100, 100, 200};
         for (int i = 0; i < 4; ++i)

@@ -245,6 +245,8 @@ private:
     // Caption, status panels and the file to reopen follow the active child.
     void ChildActivated(QMdiSubWindow *w);
     void OpenFileWindowWith(const QString &path, const std::optional<resizemath::CaptureArea> &trim);
+    // document: shown by the browser (a page, an office file, a PDF).
+    void OpenTextWindow(const QString &path, bool document);
     void OrganizerWorkDone();
     QPointer<QThread> m_organizerThread;
     bool m_shown = false;

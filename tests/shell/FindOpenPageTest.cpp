@@ -13,6 +13,8 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -153,7 +155,8 @@ TEST_F(FindOpen, SelectingSetsTheCurrentFileAndAutoAddsOnce)
 
     // Double-click goes through the opener, never the list's own open.
     emit list()->fileActivated(path("pics/one/notes.txt"));
-    EXPECT_EQ(external, QStringList{path("pics/one/notes.txt")});
+    ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
+    EXPECT_EQ(win->MDIClient->subWindowList().first()->windowTitle(), path("pics/one/notes.txt"));
 }
 
 TEST_F(FindOpen, QuickFolderListRotatesAndCutsAtTheFirstSeparator)

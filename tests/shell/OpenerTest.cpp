@@ -23,6 +23,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -123,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{.path = "/x/song.mp3", .recorded = true, .historyImage = 2, .external = true},
         OpenCase{
             .path = "/x/track01.cda", .recorded = true, .historyImage = 2, .external = true, .cdAudio = true},
-        OpenCase{.path = "/x/data.dat", .recorded = true, .historyImage = 4, .external = true},
-        OpenCase{.path = "/x/prog.com", .recorded = true, .historyImage = 4, .external = true},
-        OpenCase{.path = "/x.company/page.xyz", .recorded = true, .historyImage = 4, .external = true},
+        OpenCase{.path = "/x/data.dat", .recorded = true, .historyImage = 4},
+        OpenCase{.path = "/x/prog.com", .recorded = true, .historyImage = 4},
+        OpenCase{.path = "/x.company/page.xyz", .recorded = true, .historyImage = 4},
         OpenCase{.path = "/x/table.mdb", .recorded = true, .historyImage = 6, .external = true},
         OpenCase{.path = "/x/other.xyz", .external = true}, OpenCase{.path = "/x/readme"}),
     [](const auto &p) { return lumora::testing::caseName(p.param.path); });
@@ -241,6 +242,24 @@ TEST_F(Opener, PictureWindowShowsThePictureAndKeepsTheListsInStep)
     EXPECT_EQ(today()->childCount(), 1); // the history entry stays
 }
 
+// A text window's status: its name, and its size only when it has one.
+TEST_F(Opener, TextWindowShowsItsNameAndSizeInTheStatusBar)
+{
+    writeFile("notes.txt", {"hello"}); // 7 bytes with the line end
+    writeFile("empty.txt", {});
+    win->OpenFileWindow(path("notes.txt"));
+    ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
+    EXPECT_EQ(win->StatusText(0), "notes.txt");
+    EXPECT_EQ(win->StatusText(2), "7 Bytes");
+    EXPECT_GE(win->StatusPanels[2]->width(), 100);
+    EXPECT_EQ(win->StatusPanels[1]->width(), 0);
+    EXPECT_EQ(win->StatusPanels[3]->width(), 400);
+
+    win->OpenFileWindow(path("empty.txt"));
+    EXPECT_EQ(win->StatusText(0), "empty.txt");
+    EXPECT_EQ(win->StatusPanels[2]->width(), 0);
+}
+
 TEST_F(Opener, OpenDialogHandsTheChosenFileToTheOpener)
 {
     writeFile("notes.txt", {"hello"});
@@ -252,7 +271,9 @@ TEST_F(Opener, OpenDialogHandsTheChosenFileToTheOpener)
         QMetaObject::invokeMethod(dlg, "accept");
     });
     win->findChild<QToolButton *>("TOpenBtn")->click();
-    EXPECT_EQ(external, QStringList{path("notes.txt")});
+    ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
+    EXPECT_EQ(win->MDIClient->subWindowList().first()->windowTitle(), path("notes.txt"));
+    EXPECT_TRUE(external.isEmpty());
     EXPECT_EQ(Globals().CurrentFile, path("notes.txt"));
 
     answerNextModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
@@ -281,13 +302,13 @@ TEST_F(Opener, DroppedFilesOpenEachInItsOwnWindow)
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(win.get(), &drop);
     EXPECT_TRUE(drop.isAccepted());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return win->MDIClient->subWindowList().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return win->MDIClient->subWindowList().size() == 3; }, 5000));
     ASSERT_TRUE(waitForPictures(win->MDIClient));
     QStringList titles;
     for (QMdiSubWindow *frame : win->MDIClient->subWindowList())
         titles << frame->widget()->windowTitle();
-    EXPECT_EQ(titles, (QStringList{path("one.png"), path("two.png")}));
-    EXPECT_EQ(external, QStringList{path("notes.txt")}); // the one road: a text goes where Open sends it
+    EXPECT_EQ(titles, (QStringList{path("one.png"), path("two.png"), path("notes.txt")}));
+    EXPECT_TRUE(external.isEmpty());
 
     // A drag holding no local file is not taken.
     QMimeData remote;
@@ -377,10 +398,10 @@ TEST_F(Opener, HistoryLoadsSavesAndAsksAboveElevenHundred)
 
 TEST_F(Opener, DoubleClickedHistoryEntryOpensTheTextBeforeTheFirstSeparator)
 {
-    win->History->AddEntry("/x/notes.txt - old/photo.png", 1);
+    win->History->AddEntry("/x/song.mp3 - old/photo.png", 2);
     QTreeWidgetItem *entry = today()->child(0);
     emit win->PageControl1->TreeView3->itemDoubleClicked(entry, 0);
-    EXPECT_EQ(external, QStringList{"/x/notes.txt"});
+    EXPECT_EQ(external, QStringList{"/x/song.mp3"});
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -127,7 +129,10 @@ TEST_F(MainWindow, SavedPlacementNegativeEdgesAndStartFiles)
     options[4] = "500";
     options[5] = "700";
     options[6] = "17";
+    options[32] = "TRUE"; // pages as their source: no browser engine for the welcome page
     writeFile("Options.INI", options);
+    QDir().mkpath(path("Help"));
+    writeFile("Help/Welcome.htm", {"<html><body>Welcome</body></html>"});
 
     TLumview1 &w = start({"/x/one.doc", "/x/two.txt", "/x/three.mp3"});
     EXPECT_EQ(w.MainLeft, 0);
@@ -135,11 +140,17 @@ TEST_F(MainWindow, SavedPlacementNegativeEdgesAndStartFiles)
     EXPECT_EQ(w.x(), 0);
     EXPECT_EQ(w.PageControl1->CMBFILTER->currentIndex(), 17);
     EXPECT_EQ(w.FilterPattern, "*.PNG");
-    const QString welcome = home() + "/Help/Welcome.htm";
-    EXPECT_EQ(w.DeferredFiles, (QStringList{welcome, "/x/one.doc", "/x/two.txt", "/x/three.mp3"}));
+    // The welcome page is the one the program ships, wherever it went.
+    const QString welcome = path("Help/Welcome.htm");
+    // Text files open in text windows; the rest still goes to the desktop.
+    EXPECT_EQ(w.DeferredFiles, (QStringList{"/x/three.mp3"}));
+    QStringList captions;
+    for (QMdiSubWindow *child : w.MDIClient->subWindowList())
+        captions << child->windowTitle();
+    EXPECT_EQ(captions, (QStringList{welcome, "/x/one.doc", "/x/two.txt"}));
 
     w.close();
-    EXPECT_EQ(readFile("Options.INI").at(1), welcome);
+    EXPECT_EQ(readFile("Options.INI").at(1), "/x/two.txt") << "the text shown last opens at the next start";
 }
 
 TEST_F(MainWindow, CloseTakesPlacementAndEmptiesTemp)
