@@ -910,6 +910,11 @@ void TLumview1::closeEvent(QCloseEvent *e)
     FormClose();
     m_closed = true;
     Timer1->stop();
+    // The program ends with the main window: the modeless dialogs and the
+    // help window beside it go too, or they would keep it running unseen.
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isWindow() && w->isVisible())
+            w->close();
     e->accept();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/TLumview1.h"
 #include "ScratchHome.h"
 #include "core/Globals.h"
+#include "documents/TGetURL1.h"
 #include "shell/SidePane.h"
 #include "ui/FolderList.h"
 
@@ -151,6 +152,17 @@ TEST_F(MainWindow, SavedPlacementNegativeEdgesAndStartFiles)
 
     w.close();
     EXPECT_EQ(readFile("Options.INI").at(1), "/x/two.txt") << "the text shown last opens at the next start";
+}
+
+// Closing the main window ends the program: a modeless dialog left open
+// beside it would otherwise keep it running with no main window.
+TEST_F(MainWindow, ClosingTakesTheFetchDialogAlong)
+{
+    TLumview1 &w = start();
+    w.findChild<QToolButton *>("TURLBtn")->click();
+    ASSERT_TRUE(w.GetURL1->isVisible());
+    w.close();
+    EXPECT_FALSE(w.GetURL1->isVisible());
 }
 
 TEST_F(MainWindow, CloseTakesPlacementAndEmptiesTemp)
