@@ -6,6 +6,7 @@
 #include "TextPane.h"
 #include "core/ColorScheme.h"
 #include "core/Globals.h"
+#include "ui/ChildPlacement.h"
 #include "ui/HelpRequests.h"
 #include "views/PlainTextView.h"
 
@@ -164,9 +165,8 @@ void TMDIChild2::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    ChildPlacement::maximizeIfAsked(this);
     TGlobals &g = Globals();
-    if (g.MaximizeWindows && parentWidget() && !parentWidget()->isMaximized())
-        parentWidget()->showMaximized();
 
     g_searchPosition = 1;
     const QString &path = m_source.path;

@@ -353,9 +353,8 @@ void TMDIChild1::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
+    ChildPlacement::maximizeIfAsked(this);
     TGlobals &g = Globals();
-    if (g.MaximizeWindows && parentWidget() && !parentWidget()->isMaximized())
-        parentWidget()->showMaximized();
     InitColors();
     InitVariables();
 

@@ -1,5 +1,7 @@
 #include "ChildPlacement.h"
 
+#include "core/Globals.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -50,6 +52,13 @@ void fitToContent(QMdiSubWindow *frame)
     if (wanted.height() > room.height())
         size.rwidth() += bar;
     frame->resize(size.boundedTo(room));
+}
+
+void maximizeIfAsked(QWidget *child)
+{
+    QWidget *frame = child->parentWidget();
+    if (Globals().MaximizeWindows && frame && !frame->isMaximized())
+        frame->showMaximized();
 }
 
 } // namespace ChildPlacement

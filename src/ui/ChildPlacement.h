@@ -8,6 +8,7 @@
 // UI thread only.
 
 class QMdiSubWindow;
+class QWidget;
 
 namespace ChildPlacement {
 
@@ -16,5 +17,8 @@ void cascade(QMdiSubWindow *frame);
 // Sizes the frame so that its widget gets its sizeHint, bounded by the area.
 // A maximized or minimized frame is left alone.
 void fitToContent(QMdiSubWindow *frame);
+// The option "Show Picture Windows Maximized": a child window shown for the
+// first time maximises its frame when it is on.
+void maximizeIfAsked(QWidget *child);
 
 } // namespace ChildPlacement
