@@ -6,7 +6,7 @@ set -euo pipefail
 build=${1:-build/bench}
 lumora="$build/lumora"
 work=$(mktemp -d)
-trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${pid:-0}" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 mkdir -p "$work/home" "$work/cache" "$work/pages"
 for n in 1 2 3; do
