@@ -14,10 +14,12 @@
 #include "BatchCommands.h"
 #include "BatchFiles.h"
 #include "codecs/CodecRegistry.h"
+#include "codecs/LosslessJpeg.h"
 #include "codecs/Thumbnailer.h"
 #include "imaging/Operations.h"
 #include "platform/NativePath.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -783,6 +786,46 @@ int listOperations()
     return std::fflush(stdout) == 0 ? kBatchOk : kBatchFailed;
 }
 
+// A chain of only turns and mirrors, as the lossless JPEG transform takes
+// it; nothing when any other step is in it.
+std::optional<std::vector<lumora::codecs::JpegTurn>> losslessTurns(const Chain &chain)
+{
+    using lumora::codecs::JpegTurn;
+    std::vector<JpegTurn> turns;
+    for (const ChainStep &step : chain) {
+        const std::string_view id = step.operation->id;
+        if (id == "mirror")
+            turns.push_back(JpegTurn::Mirror);
+        else if (id == "flip")
+            turns.push_back(JpegTurn::Flip);
+        else if (id == "turn") {
+            const int degrees = std::get<lumora::imaging::TurnParams>(step.params).degrees;
+            turns.push_back(degrees == 90    ? JpegTurn::Turn90
+                            : degrees == 180 ? JpegTurn::Turn180
+                                             : JpegTurn::Turn270);
+        } else
+            return std::nullopt;
+    }
+    if (turns.empty())
+        return std::nullopt;
+    return turns;
+}
+
+// A JPEG only turned or mirrored into a JPEG: its compressed blocks are
+// moved, never decoded and encoded again. Empty data when the file is not a
+// JPEG the transform takes (the chain then runs on its pixels).
+QByteArray turnedWithoutLoss(const batch::Job &job, std::span<const lumora::codecs::JpegTurn> turns)
+{
+    QFile file(NativePath::decode(job.input.path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray jpeg = file.readAll();
+    if (!jpeg.startsWith("\xFF\xD8\xFF"))
+        return {};
+    const lumora::codecs::LosslessJpeg turned = lumora::codecs::turnJpegLosslessly(jpeg, turns);
+    return turned.ok() ? turned.data : QByteArray();
+}
+
 // convert and apply: every picture decoded upright, passed through the chain
 // (none for convert) and written in the output format with its metadata.
 int convertFiles(std::string_view command, const Options &o, const Chain &chain)
@@ -828,9 +871,19 @@ int convertFiles(std::string_view command, const Options &o, const Chain &chain)
     lumora::codecs::EncodeOptions encode;
     encode.bitsPerPixel = o.bits;
     encode.quality = o.quality;
+    // Turns and mirrors from JPEG to JPEG (in full colour) lose nothing.
+    const auto turns = losslessTurns(chain);
     runJobs(
         command, jobs, threadsFor(o),
         [&](const batch::Job &job) {
+            const QString out = formatOf(job.output).toLower();
+            if (turns && o.bits == 24 && (out == QLatin1String(".jpg") || out == QLatin1String(".jpeg"))) {
+                if (const QByteArray turned = turnedWithoutLoss(job, *turns); !turned.isEmpty()) {
+                    if (const QString error = batch::makeFolders(folderOf(job.output)); !error.isEmpty())
+                        return JobReport(error);
+                    return JobReport(batch::writeFile(job.output, turned, o.overwrite));
+                }
+            }
             // The pixels stay in the colour space of their profile, which
             // goes with them, as do the photo's EXIF, IPTC and XMP blocks.
             DecodeRequest request;

@@ -99,4 +99,39 @@ TEST_F(BatchApply, BadOperationsAreUsageErrorsAndWriteNothing)
     EXPECT_FALSE(QDir(atQ("out")).exists());
 }
 
+// Turns and mirrors from JPEG to JPEG move the compressed blocks: four
+// quarter turns give the very picture back, and one turn decodes exactly as
+// jpegtran's, with the EXIF orientation applied first and written as 1.
+TEST_F(BatchApply, JpegTurnsAreLossless)
+{
+    QImage noisy(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + y * 53) % 256));
+    ASSERT_TRUE(noisy.save(atQ("noisy.jpg"), nullptr, 80));
+
+    const BatchProcess four =
+        runBatchProcess({"apply", "--op", "turn:90", "--op", "turn:90", "--op", "turn:90", "--op", "turn:90",
+                         "--to", "jpg", "--dest", at("four"), at("noisy.jpg")});
+    ASSERT_EQ(four.exitCode, 0) << four.err;
+    EXPECT_EQ(QImage(atQ("four/noisy.jpg")), QImage(atQ("noisy.jpg"))) << "no loss after four turns";
+
+    QProcess tag;
+    tag.start(QStringLiteral("exiv2"), {"-Mset Exif.Image.Orientation 3", "mo", atQ("noisy.jpg")});
+    ASSERT_TRUE(tag.waitForFinished(60000) && tag.exitCode() == 0);
+    const BatchProcess one =
+        runBatchProcess({"apply", "--op", "turn:90", "--to", "jpg", "--dest", at("one"), at("noisy.jpg")});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    // Upright (180) then a quarter turn: 270 in all, as jpegtran makes it.
+    QProcess peer;
+    peer.start(QStringLiteral("jpegtran"),
+               {"-rotate", "270", "-trim", "-outfile", atQ("peer.jpg"), atQ("noisy.jpg")});
+    ASSERT_TRUE(peer.waitForFinished(60000) && peer.exitCode() == 0);
+    QImageReader turned(atQ("one/noisy.jpg"));
+    turned.setAutoTransform(true); // orientation 1 now: nothing more to apply
+    const QImage ours = turned.read();
+    EXPECT_EQ(ours.size(), QSize(48, 64));
+    EXPECT_EQ(ours, QImage(atQ("peer.jpg")));
+}
+
 } // namespace
