@@ -1,5 +1,6 @@
 #include "TextPane.h"
 
+#include "DocumentBrowser.h"
 #include "OfficeText.h"
 #include "views/PlainTextView.h"
 
@@ -23,12 +24,6 @@ namespace {
 // Rich text is read whole into the formatted view; beyond this a file is
 // shown as the plain text it is made of, which any size can be.
 constexpr qint64 kMaxRichText = 8 * 1024 * 1024;
-
-bool startsAsRtf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(5) == "{\\rtf";
-}
 
 } // namespace
 
@@ -85,7 +80,7 @@ bool TextPane::loadFile(const QString &path)
         m_plain->setText(extracted.text);
         return true;
     }
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+    if (DocumentBrowser::isPdf(path)) {
         // A PDF's source is of no use to a reader; its text stands in for it.
         QPdfDocument pdf;
         if (pdf.load(path) != QPdfDocument::Error::None) {
@@ -99,7 +94,7 @@ bool TextPane::loadFile(const QString &path)
         return true;
     }
     QFile file(path);
-    if (startsAsRtf(path) && file.size() <= kMaxRichText && file.open(QIODevice::ReadOnly)) {
+    if (file.size() <= kMaxRichText && file.open(QIODevice::ReadOnly) && file.peek(5) == "{\\rtf") {
         QTextDocument *document = m_rich->document();
         if (lumora::documents::readRtf(file.readAll(), *document)) {
             m_stack->setCurrentWidget(m_rich);
