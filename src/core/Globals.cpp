@@ -60,6 +60,7 @@ void TGlobals::SetStartingValues()
     UnsharpThreshold = 0;
     LensValues = {};
     ShadowColor = 0;
+    Drawing = {};
 
     MaximizeWindows = false;
     TwainNewWindow = false;

@@ -123,6 +123,43 @@ public:
     std::array<int, 5> LensValues{};
     int ShadowColor = 0; // stored colour number (ColorScheme.h), black
 
+    // Drawing on a picture: what the pen-size, text and shape dialogs leave
+    // for the window, kept between windows and uses. Colours are stored
+    // colour numbers (ColorScheme.h).
+    struct DrawingChoices
+    {
+        QString ValueMode; // "P" pen thickness, "B" brush size
+        int PenSizeValue = 1;
+        int BrushSizeValue = 10;
+
+        QString AddTextString; // lines separated by CR LF
+        QString AddTextFont;
+        int AddTextSize = 10;
+        int AddTextColor = 0;
+        int AddTextShadowColor = 0;
+        int AddTextHighlightColor = 0;
+        int AddTextRectColor = 0;
+        bool AddTextRectangle = false;
+        int AddTextAngle = 0;
+        // The font dialog's style, kept for the next text.
+        bool AddTextBold = false;
+        bool AddTextItalic = false;
+        bool AddTextUnderline = false;
+        bool AddTextStrikeOut = false;
+
+        int ShapeHeight = 30;
+        int ShapeWidth = 30;
+        int ShapeIndex = 0;
+        int ShapeColor = 0xFFFFFF;
+        int ShapeBorderColor = 0;
+        int ShapeCode = 8012;
+        int ShapeInnerColor = 0;
+        int ShapeOuterColor = 0;
+        int ShapeInnerBand = 0; // 0 none, 1 raised, 2 inset
+        int ShapeOuterBand = 0;
+    };
+    DrawingChoices Drawing;
+
     // Puts every field back to its starting value (the main window's
     // InitVariables calls this before the saved settings are read).
     void SetStartingValues();
