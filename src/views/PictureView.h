@@ -10,6 +10,8 @@
 
 #include <QAbstractScrollArea>
 
+#include <functional>
+
 namespace lumora::imaging {
 
 class PictureView : public QAbstractScrollArea
@@ -33,6 +35,11 @@ public:
     // picture below 100 % does not have to scale it on the UI thread.
     void setImage(const QImage &image, const QImage &prescaled = QImage());
     const QImage &image() const { return m_image; }
+    // Drawing in place: `edit` changes the picture's pixels and returns the
+    // rectangle it changed (picture pixels); only that part of the scaled
+    // copy and of the view is redrawn, so a stroke on a large photo keeps up
+    // with the pointer.
+    void editImage(const std::function<QRect(QImage &)> &edit);
     // A reduced decode standing in for a picture of fullSize until the
     // picture itself is set: drawn at the place and size the picture will
     // have, mouse positions in the picture's pixels. image() stays null
