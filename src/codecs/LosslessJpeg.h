@@ -5,8 +5,10 @@
 //
 // Threads: any; reentrant.
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
+#include <optional>
 #include <span>
 
 namespace lumora::codecs {
@@ -40,5 +42,17 @@ struct LosslessJpeg
 // and XMP blocks and the colour profile stay, with the orientation set to 1
 // and the stored size brought in line.
 LosslessJpeg turnJpegLosslessly(const QByteArray &jpeg, std::span<const JpegTurn> steps);
+
+// The turn or mirror that makes `from` into `to` pixel for pixel (None when
+// they are equal), or none when no such step does.
+std::optional<JpegTurn> turnBetween(const QImage &from, const QImage &to);
+
+// Saving a picture read from the JPEG `source` as a JPEG at `target`: when
+// `shown` is the file's own picture, only turned or mirrored, the file is
+// turned on its compressed blocks and written (atomically) instead of being
+// encoded again. None when that road does not apply (the picture was
+// changed otherwise, or the file is no longer the one read); else the error
+// text, empty when the file is written.
+std::optional<QString> saveTurnedJpeg(const QString &source, const QImage &shown, const QString &target);
 
 } // namespace lumora::codecs
