@@ -44,6 +44,10 @@ void TGlobals::SetStartingValues()
     FromInternet = false;
     OrganizerAutoAdd = SlideShowAutoAdd = DistributeAutoAdd = false;
     PlayListRunning = false;
+    QuickShowOn = false;
+    QuickShowInterval = 5000;
+    QuickShowAlbum.clear();
+    PlayerReduced = true;
     PictureFromCapture = AreaCapturePending = PictureChanged = false;
     CaptureLeft = CaptureTop = NewImageWidth = NewImageHeight = 0;
     PictureWidth = PictureHeight = SelWidth = SelHeight = 0;

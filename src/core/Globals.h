@@ -89,6 +89,11 @@ public:
     bool SlideShowAutoAdd = false;
     bool DistributeAutoAdd = false;
     bool PlayListRunning = false;
+    // The quick slide show shown by the player while a play list runs.
+    bool QuickShowOn = false;
+    int QuickShowInterval = 5000; // milliseconds
+    QString QuickShowAlbum;
+    bool PlayerReduced = true; // the player shows video at its reduced size
 
     // Picture windows and their size dialogs.
     bool PictureFromCapture = false; // the opener filled the new window itself
