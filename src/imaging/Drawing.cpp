@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QTransform>
 
@@ -186,14 +187,41 @@ QRect erase(QImage &picture, QPoint from, QPoint to, int size, const QColor &col
     return changed;
 }
 
-QRect figureBounds(Figure, QPoint a, QPoint b, int penWidth)
+QRegion figureArea(Figure figure, QPoint a, QPoint b, int penWidth, bool filled)
 {
     // Square caps and mitred corners reach out by up to the pen's width.
     const int margin = std::max(1, penWidth) + 2;
-    return QRect(a, b).normalized().adjusted(-margin, -margin, margin, margin);
+    const QRect box = QRect(a, b).normalized();
+    if (filled && figure != Figure::Line)
+        return box.adjusted(-margin, -margin, margin, margin);
+    QPainterPath path;
+    switch (figure) {
+    case Figure::Line:
+        path.moveTo(a);
+        path.lineTo(b);
+        break;
+    case Figure::Rectangle:
+        path.addRect(QRectF(box.topLeft(), QSizeF(box.size())));
+        break;
+    case Figure::Ellipse:
+        path.addEllipse(QRectF(box.topLeft(), QSizeF(box.size())));
+        break;
+    }
+    // Squares a step apart along the outline, each reaching a step and the
+    // pen's margin around its point, so together they hold the whole band.
+    constexpr int step = 32;
+    const qreal length = path.length();
+    const int pieces = std::max(1, int(std::ceil(length / step)));
+    const int half = step / 2 + margin + 1;
+    QRegion area;
+    for (int i = 0; i <= pieces; ++i) {
+        const QPointF at = path.pointAtPercent(path.percentAtLength(std::min(length, qreal(i) * step)));
+        area += QRect(at.toPoint() - QPoint(half, half), QSize(2 * half, 2 * half));
+    }
+    return area;
 }
 
-QRect drawFigure(QImage &picture, Figure figure, QPoint a, QPoint b, const QPen &pen, const QColor &fill)
+QRegion drawFigure(QImage &picture, Figure figure, QPoint a, QPoint b, const QPen &pen, const QColor &fill)
 {
     if (picture.isNull())
         return {};
@@ -204,7 +232,8 @@ QRect drawFigure(QImage &picture, Figure figure, QPoint a, QPoint b, const QPen 
     c.setAlpha(255);
     opaque.setColor(c);
     p.setPen(opaque);
-    if (fill.isValid() && figure != Figure::Line)
+    const bool filled = fill.isValid() && figure != Figure::Line;
+    if (filled)
         p.setBrush(QColor(fill.red(), fill.green(), fill.blue()));
     else
         p.setBrush(Qt::NoBrush);
@@ -225,25 +254,25 @@ QRect drawFigure(QImage &picture, Figure figure, QPoint a, QPoint b, const QPen 
         p.drawEllipse(box);
         break;
     }
-    return figureBounds(figure, a, b, pen.width()) & picture.rect();
+    return figureArea(figure, a, b, pen.width(), filled) & picture.rect();
 }
 
-QRect restoreArea(QImage &picture, const QImage &saved, const QRect &area)
+QRegion restoreArea(QImage &picture, const QImage &saved, const QRegion &area)
 {
-    const QRect r = area & picture.rect() & saved.rect();
-    if (r.isEmpty())
-        return {};
-    if (saved.format() == picture.format()) {
-        const int bytes = r.width() * 4;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(picture.scanLine(y) + r.left() * 4, saved.constScanLine(y) + r.left() * 4,
-                        size_t(bytes));
-    } else {
-        QPainter p(&picture);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(r.topLeft(), saved, r);
+    const QRegion within = area & picture.rect() & saved.rect();
+    for (const QRect &r : within) {
+        if (saved.format() == picture.format()) {
+            const int bytes = r.width() * 4;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(picture.scanLine(y) + r.left() * 4, saved.constScanLine(y) + r.left() * 4,
+                            size_t(bytes));
+        } else {
+            QPainter p(&picture);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(r.topLeft(), saved, r);
+        }
     }
-    return r;
+    return within;
 }
 
 QRect floodFill(QImage &picture, QPoint seed, const QColor &fill, int tolerance)

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPen>
 #include <QRect>
+#include <QRegion>
 #include <QStringList>
 
 #include <random>
@@ -62,14 +63,16 @@ enum class Figure
     Ellipse
 };
 // The pixels a figure between the corners a and b can touch with a pen of
-// `penWidth`, clipped to nothing: what must be restored before the next one.
-QRect figureBounds(Figure figure, QPoint a, QPoint b, int penWidth);
+// `penWidth`: what must be restored before the next one is drawn. An
+// outline is covered by small squares along it, so a large rubber band on a
+// large photo restores and repaints only the band, not everything inside.
+QRegion figureArea(Figure figure, QPoint a, QPoint b, int penWidth, bool filled);
 // A line from a to b, or the rectangle or ellipse with a and b as opposite
 // corners: outline in `pen`, filled in `fill` when it is valid (lines are
 // never filled). Opaque in the alpha channel.
-QRect drawFigure(QImage &picture, Figure figure, QPoint a, QPoint b, const QPen &pen, const QColor &fill);
+QRegion drawFigure(QImage &picture, Figure figure, QPoint a, QPoint b, const QPen &pen, const QColor &fill);
 // Puts `area` of `saved` (a picture of the same size) back into the picture.
-QRect restoreArea(QImage &picture, const QImage &saved, const QRect &area);
+QRegion restoreArea(QImage &picture, const QImage &saved, const QRegion &area);
 
 // The connected region around `seed` whose colour differs from the seed's by
 // at most `tolerance` in each of red, green and blue takes `fill`, opaque.

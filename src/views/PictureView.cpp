@@ -42,29 +42,35 @@ void PictureView::setImage(const QImage &image, const QImage &prescaled)
     viewport()->update();
 }
 
-void PictureView::editImage(const std::function<QRect(QImage &)> &edit)
+void PictureView::editImage(const std::function<QRegion(QImage &)> &edit)
 {
     if (m_image.isNull())
         return;
-    const QRect changed = edit(m_image) & m_image.rect();
+    const QRegion changed = edit(m_image) & m_image.rect();
     if (changed.isEmpty())
         return;
-    if (!m_cache.isNull() && m_cacheZoom == m_zoom) {
-        // The scaled copy is mended where the picture changed, from a slightly
-        // larger source area so the smoothing at the edges stays right.
-        const QRect source = changed.adjusted(-2, -2, 2, 2) & m_image.rect();
-        const QRectF scaled(QPointF(source.topLeft()) * m_zoom, QSizeF(source.size()) * m_zoom);
-        const QRect target = scaled.toAlignedRect() & m_cache.rect();
-        if (!target.isEmpty()) {
-            const QRectF from(QPointF(target.topLeft()) / m_zoom, QSizeF(target.size()) / m_zoom);
-            QPainter p(&m_cache);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(QRectF(target), m_image, from);
+    const bool mendCache = !m_cache.isNull() && m_cacheZoom == m_zoom;
+    QRegion inView;
+    for (const QRect &r : changed) {
+        if (mendCache) {
+            // The scaled copy is mended where the picture changed, from a
+            // slightly larger source area so the smoothing at the edges stays
+            // right.
+            const QRect source = r.adjusted(-2, -2, 2, 2) & m_image.rect();
+            const QRectF scaled(QPointF(source.topLeft()) * m_zoom, QSizeF(source.size()) * m_zoom);
+            const QRect target = scaled.toAlignedRect() & m_cache.rect();
+            if (!target.isEmpty()) {
+                const QRectF from(QPointF(target.topLeft()) / m_zoom, QSizeF(target.size()) / m_zoom);
+                QPainter p(&m_cache);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(QRectF(target), m_image, from);
+            }
         }
+        const QRectF shown(bitmapToView(QPointF(r.topLeft())), QSizeF(r.size()) * m_zoom);
+        inView += shown.toAlignedRect().adjusted(-2, -2, 2, 2);
     }
-    const QRectF inView(bitmapToView(QPointF(changed.topLeft())), QSizeF(changed.size()) * m_zoom);
-    viewport()->update(inView.toAlignedRect().adjusted(-2, -2, 2, 2));
+    viewport()->update(inView);
 }
 
 void PictureView::setPreview(const QImage &reduced, QSize fullSize)

@@ -36,10 +36,10 @@ public:
     void setImage(const QImage &image, const QImage &prescaled = QImage());
     const QImage &image() const { return m_image; }
     // Drawing in place: `edit` changes the picture's pixels and returns the
-    // rectangle it changed (picture pixels); only that part of the scaled
-    // copy and of the view is redrawn, so a stroke on a large photo keeps up
-    // with the pointer.
-    void editImage(const std::function<QRect(QImage &)> &edit);
+    // area it changed (picture pixels); only that part of the scaled copy and
+    // of the view is redrawn, so a stroke on a large photo keeps up with the
+    // pointer.
+    void editImage(const std::function<QRegion(QImage &)> &edit);
     // A reduced decode standing in for a picture of fullSize until the
     // picture itself is set: drawn at the place and size the picture will
     // have, mouse positions in the picture's pixels. image() stays null

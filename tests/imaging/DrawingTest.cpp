@@ -97,13 +97,22 @@ TEST(Drawing, RubberBandLeavesNoTraceOfTheLargerFigure)
     const QPoint down(10, 10);
     QPoint last = down;
     for (const QPoint at : {QPoint(90, 90), QPoint(60, 70), QPoint(30, 40)}) {
-        restoreArea(picture, start, figureBounds(Figure::Rectangle, down, last, 3));
+        restoreArea(picture, start, figureArea(Figure::Rectangle, down, last, 3, false));
         drawFigure(picture, Figure::Rectangle, down, at, pen, QColor());
         last = at;
     }
     QImage expected = start;
     drawFigure(expected, Figure::Rectangle, down, {30, 40}, pen, QColor());
     EXPECT_EQ(picture, expected);
+
+    // An outline's area is a band along it, not all that it encloses.
+    const QRegion band = figureArea(Figure::Ellipse, {0, 0}, {3000, 2000}, 3, false);
+    qint64 pixels = 0;
+    for (const QRect &r : band)
+        pixels += qint64(r.width()) * r.height();
+    EXPECT_LT(pixels, 3000LL * 2000 / 10);
+    EXPECT_TRUE(band.contains(QPoint(1500, 0)));
+    EXPECT_FALSE(band.contains(QPoint(1500, 1000)));
 }
 
 TEST(Drawing, AutoFillFillsInsideTheOutline)
