@@ -6,12 +6,24 @@
 #include "views/PictureView.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include <benchmark/benchmark.h>
 
 using namespace lumora::imaging;
 
 namespace {
+
+// Counts the view's paints, so the figures are known to include them.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 QImage photo()
 {
@@ -33,23 +45,27 @@ void brushStroke(benchmark::State &state)
     view.setImage(photo());
     view.show();
     QApplication::processEvents();
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
     std::mt19937 random(1);
     const QImage stamp = drawing::brushStamp(drawing::BrushShape::Circle, 40, Qt::red, random);
     // The first change of a stroke copies the picture once (the undo keeps
     // the old one); the moves after it are what the pointer waits for.
-    QPoint last(1000, 1000);
+    QPoint last(100, 100);
     view.editImage([&](QImage &p) { return drawing::paintStamp(p, stamp, drawing::stampOrigin(last, 40)); });
     QApplication::processEvents();
     int move = 0;
     for (auto _ : state) {
-        // 100 moves of 15 pixels, back and forth across a part of the photo.
+        // 100 moves of about 11 pixels, back and forth inside the part of
+        // the photo on the screen at either zoom.
         const int step = move++ % 200;
-        const QPoint at = step < 100 ? QPoint(1000 + step * 15, 1000 + step * 5)
-                                     : QPoint(1000 + (200 - step) * 15, 1000 + (200 - step) * 5);
+        const int k = step < 100 ? step : 200 - step;
+        const QPoint at(100 + k * 10, 100 + k * 5);
         view.editImage([&](QImage &p) { return drawing::paintStroke(p, stamp, last, at, 10); });
         QApplication::processEvents(); // the repaint of the changed part
         last = at;
     }
+    state.counters["paints"] = counter.paints;
     state.SetLabel(fitted ? "fitted" : "actual size");
 }
 
