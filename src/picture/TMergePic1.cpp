@@ -30,6 +30,8 @@ using lumora::imaging::PictureView;
 namespace {
 
 constexpr int kThumbWidth = 125;
+// A tall picture's thumbnail is as wide as the others up to this height.
+constexpr int kThumbMaxHeight = 2 * kThumbWidth;
 
 // The picture view with a green box one pixel outside every layer (the
 // picture itself included), so layers can be told apart and found.
@@ -116,7 +118,7 @@ TMergePic1::TMergePic1(QWidget *parent) : QDialog(parent), choosePicture(openPic
     ImageM->setFlow(QListView::TopToBottom);
     ImageM->setWrapping(false);
     ImageM->setMovement(QListView::Static);
-    ImageM->setIconSize(QSize(kThumbWidth, kThumbWidth));
+    ImageM->setIconSize(QSize(kThumbWidth, kThumbMaxHeight));
     ImageM->setFixedWidth(kThumbWidth + 40);
     connect(ImageM, &QListWidget::currentRowChanged, this, &TMergePic1::setCurrent);
 
@@ -260,7 +262,7 @@ void TMergePic1::addPicture(const QString &path)
     const lumora::codecs::DecodeResult read = lumora::codecs::decodeFile(path);
     const QImage picture = read.ok() ? read.image : QImage();
     const QImage thumb = picture.isNull() ? missingThumb()
-                                          : picture.scaled(kThumbWidth, kThumbWidth, Qt::KeepAspectRatio,
+                                          : picture.scaled(kThumbWidth, kThumbMaxHeight, Qt::KeepAspectRatio,
                                                            Qt::SmoothTransformation);
     const Layer added{picture, {0, 0}, 1.0, true};
     if (m_first) {
