@@ -89,25 +89,27 @@ TAddText1::TAddText1(QWidget *parent) : QDialog(parent)
 
     struct Choice
     {
-        const char *button, *hint, *label, *caption;
+        const char *button, *face, *hint, *label, *caption;
         std::function<void()> pick;
         QLabel **shown;
     };
     const Choice choices[] = {
-        {"FontBtn", "Select Font", "FontLbl", "Set Text Font", [this] { FontBtnClick(); }, &m_fontLabel},
-        {"TextClrBtn", "Select Font Primary Color", "TextClrLbl", "Set Text Color",
+        {"FontBtn", "Aa", "Select Font", "FontLbl", "Set Text Font", [this] { FontBtnClick(); },
+         &m_fontLabel},
+        {"TextClrBtn", "", "Select Font Primary Color", "TextClrLbl", "Set Text Color",
          [this] { pickColor(&Globals().Drawing.AddTextColor); }, &m_colorLabel},
-        {"TexShwClrBtn", "Select Font Shadow Color", "TexShwClrLbl", "Set Shadow Color",
+        {"TexShwClrBtn", "", "Select Font Shadow Color", "TexShwClrLbl", "Set Shadow Color",
          [this] { pickColor(&Globals().Drawing.AddTextShadowColor); }, &m_shadowLabel},
-        {"TextHLghtClrBtn", "Select Font Highlight Color", "TextHLghtClrLbl", "Set HiLite Color",
+        {"TextHLghtClrBtn", "", "Select Font Highlight Color", "TextHLghtClrLbl", "Set HiLite Color",
          [this] { pickColor(&Globals().Drawing.AddTextHighlightColor); }, &m_highlightLabel},
-        {"TextRectClrBtn", "Select Font Rectangular Color", "TextRectClrLbl", "Set Rectangle and Color",
+        {"TextRectClrBtn", "", "Select Font Rectangular Color", "TextRectClrLbl", "Set Rectangle and Color",
          [this] { pickColor(&Globals().Drawing.AddTextRectColor); }, &m_rectLabel},
     };
     auto *grid = new QGridLayout;
     int row = 0;
     for (const Choice &c : choices) {
-        QPushButton *b = pushButton(this, c.button, "", c.hint);
+        // The colour buttons show their colour (paintChoices).
+        QPushButton *b = pushButton(this, c.button, c.face, c.hint);
         connect(b, &QPushButton::clicked, this, c.pick);
         *c.shown = new ClickLabel(c.label, c.caption, c.pick, this);
         grid->addWidget(b, row, 0);
@@ -115,7 +117,6 @@ TAddText1::TAddText1(QWidget *parent) : QDialog(parent)
         ++row;
     }
     grid->setColumnStretch(1, 1);
-    findChild<QPushButton *>(QStringLiteral("FontBtn"))->setText(QStringLiteral("Aa"));
 
     CHKRECTANGLE = new QCheckBox(QStringLiteral("Draw Rectangle around Text"), this);
     CHKRECTANGLE->setObjectName(QStringLiteral("CHKRECTANGLE"));
