@@ -2,7 +2,6 @@
 
 #include "ChildWindows.h"
 #include "HistoryPage.h"
-#include "OpenDialogFilter.h"
 #include "SidePane.h"
 #include "TFindFile1.h"
 #include "TLoadForm1.h"
@@ -30,6 +29,7 @@
 #include "ui/HelpRequests.h"
 #include "ui/KindIcons.h"
 #include "ui/MessageBoxes.h"
+#include "ui/OpenDialogFilter.h"
 #include "ui/SchemeStyle.h"
 
 #include <QAction>

@@ -71,7 +71,8 @@ QString rowSheet(const TColorScheme &s, SchemeRow row)
         return QStringLiteral("QTextEdit, QPlainTextEdit, QTextBrowser { background: %1; color: %2; }")
             .arg(cssColor(s.DisplayColor), cssColor(s.DisplayTextColor));
     case SchemeRow::Thumb:
-        return QStringLiteral("QListView#ThumbnailGrid, QAbstractScrollArea#ThumbnailGrid "
+        // ImageM: the merge dialog's strip of pictures.
+        return QStringLiteral("QListView#ThumbnailGrid, QAbstractScrollArea#ThumbnailGrid, QListView#ImageM "
                               "{ background: %1; color: %2; selection-background-color: %3; }")
             .arg(cssColor(s.ThumbColor), cssColor(s.ThumbTextColor), cssColor(s.ThumbSelectColor));
     case SchemeRow::Dialog:
