@@ -74,8 +74,11 @@ void accumulate(const Pair &g, float y, int width, float *__restrict sumX, float
         const float fx = float(x);
         const float u = u0 + fx * g.ux, v = v0 + fx * g.nx;
         const float dp = fx - g.px, dq = fx - g.qx;
-        const float end2 = u < 0 ? dp * dp + startY2 : dq * dq + endY2;
-        const float dist = (u < 0 || u > 1) ? std::sqrt(end2) : std::fabs(v);
+        // Both distances are worked out and one chosen, so the choice is a
+        // blend of vector lanes rather than a branch.
+        const float toStart2 = dp * dp + startY2, toEnd2 = dq * dq + endY2;
+        const float toEnd = std::sqrt(u < 0 ? toStart2 : toEnd2), across = std::fabs(v);
+        const float dist = (u < 0) | (u > 1) ? toEnd : across;
         const float k = a + dist;
         const float w = g.length / (k * k);
         sumX[x] += w * (ax + fx * bx);

@@ -13,11 +13,11 @@
 #include "views/ThumbnailGrid.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -194,11 +194,13 @@ void TMorph1::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TMorph1::closeEvent(QCloseEvent *event)
+void TMorph1::hideEvent(QHideEvent *event)
 {
-    // Nobody sees a hidden dialog's strip fill: a run still going ends here.
-    m_stop = true;
-    QDialog::closeEvent(event);
+    // Nobody sees a hidden dialog's strip fill: a run still going ends when
+    // the dialog is put away (not when the desktop minimises it).
+    if (!event->spontaneous())
+        m_stop = true;
+    QDialog::hideEvent(event);
 }
 
 void TMorph1::stopCreating()

@@ -13,7 +13,8 @@
 // Threads: the sequence is built on a thread of the dialog's own, its rows
 // spread over a pool of the dialog's own (so painting, which waits for Qt's
 // global pool, is never held up); progress comes back as a queued signal
-// per frame, and "Stop" or closing the dialog raises the run's stop flag.
+// per frame, and "Stop" or hiding the dialog (Close, Escape) raises the
+// run's stop flag.
 #include "imaging/Morph.h"
 
 #include <QDialog>
@@ -56,7 +57,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     struct Sequence

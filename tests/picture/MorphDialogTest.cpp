@@ -156,22 +156,28 @@ TEST_F(MorphDialog, CreateFillsTheStripAndOkSavesIt)
     EXPECT_FALSE(child<QPushButton>("OKBtn")->isEnabled());
 }
 
-TEST_F(MorphDialog, StopEndsALongRun)
+TEST_F(MorphDialog, StopOrClosingEndsALongRun)
 {
     openPair(QSize(640, 480), QSize(640, 480));
     drag(source(), QPointF(10, 10), QPointF(600, 400));
     target()->setLines({QLineF(40, 30, 500, 420)});
     child<QSpinBox>("Edit1")->setValue(64);
-    click("AddLinesBtn");
-    click("CreateBtn");
-    EXPECT_TRUE(dlg->isCreating());
-    EXPECT_TRUE(child<QPushButton>("StopBtn")->isEnabled());
-    click("StopBtn");
-    finish();
-    EXPECT_EQ(child<lumora::imaging::ThumbnailGrid>("ImageEnMView1")->count(), 0);
-    EXPECT_FALSE(child<QPushButton>("StopBtn")->isEnabled());
-    EXPECT_TRUE(child<QPushButton>("CreateBtn")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>("OKBtn")->isEnabled());
+    for (const char *how : {"StopBtn", "Escape"}) {
+        SCOPED_TRACE(how);
+        dlg->show();
+        click("AddLinesBtn");
+        click("CreateBtn");
+        EXPECT_TRUE(dlg->isCreating());
+        EXPECT_TRUE(child<QPushButton>("StopBtn")->isEnabled());
+        if (QByteArrayView(how) == "Escape")
+            QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        else
+            click(how);
+        finish();
+        EXPECT_EQ(child<lumora::imaging::ThumbnailGrid>("ImageEnMView1")->count(), 0);
+        EXPECT_TRUE(child<QPushButton>("CreateBtn")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>("OKBtn")->isEnabled());
+    }
 }
 
 TEST_F(MorphDialog, LinesAreSavedBesideThePicturesAndComeBackWithThem)
