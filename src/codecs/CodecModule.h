@@ -37,6 +37,17 @@ struct CodecModule
 
 using CodecModuleEntry = const CodecModule *(*)(const CodecHost *host);
 
+// Finding and loading the modules (CodecModules.cpp), also for the modules
+// that are not picture coders (the AVI writer). `name` gives the file
+// lumora-codec-<name>.so, `library` what it wraps, for messages.
+QString codecModuleFile(const char *name);
+QString missingCodecModule(const char *name, const char *library);
+// Loads the module (for good: it is never unloaded) and resolves its entry
+// `symbol`; null with *error set, naming the module, when the module is
+// missing, cannot be loaded or lacks the entry. Callers load each module
+// once (std::call_once) and keep what they got.
+QFunctionPointer loadCodecModule(const char *name, const char *library, const char *symbol, QString *error);
+
 } // namespace lumora::codecs
 
 // The one symbol a module exports (modules are built with hidden visibility).

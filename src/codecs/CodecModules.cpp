@@ -51,6 +51,39 @@ QString findInCodecModuleFolders(const QString &file)
     return {};
 }
 
+QString codecModuleFile(const char *name)
+{
+    return QStringLiteral("lumora-codec-%1.so").arg(QLatin1StringView(name));
+}
+
+QString missingCodecModule(const char *name, const char *library)
+{
+    return QStringLiteral("The %1 codec module is missing: %2 was not found in %3.")
+        .arg(QLatin1StringView(library), codecModuleFile(name),
+             QDir::toNativeSeparators(codecModuleFolders().join(QStringLiteral(", "))));
+}
+
+QFunctionPointer loadCodecModule(const char *name, const char *library, const char *symbol, QString *error)
+{
+    const QString path = findInCodecModuleFolders(codecModuleFile(name));
+    if (path.isEmpty()) {
+        *error = missingCodecModule(name, library);
+        return nullptr;
+    }
+    // Never unloaded: QLibrary leaves the library loaded when destroyed.
+    QLibrary module(path);
+    if (!module.load()) {
+        *error = QStringLiteral("The %1 codec module cannot be loaded: %2")
+                     .arg(QLatin1StringView(library), module.errorString());
+        return nullptr;
+    }
+    const QFunctionPointer entry = module.resolve(symbol);
+    if (!entry)
+        *error = QStringLiteral("The %1 codec module %2 belongs to another build of Lumora.")
+                     .arg(QLatin1StringView(library), QDir::toNativeSeparators(path));
+    return entry;
+}
+
 namespace {
 
 enum class ModuleId
@@ -83,46 +116,24 @@ DecodeResult hostDecodeData(ByteView data, const QString &extension, const Decod
 
 const CodecHost host{codecModuleAbi, hostDecodeData};
 
-QString moduleFile(const Slot &slot)
-{
-    return QStringLiteral("lumora-codec-%1.so").arg(QLatin1StringView(slot.name));
-}
-
 QString modulePath(const Slot &slot)
 {
-    return findInCodecModuleFolders(moduleFile(slot));
-}
-
-QString missing(const Slot &slot)
-{
-    return QStringLiteral("The %1 codec module is missing: %2 was not found in %3.")
-        .arg(QLatin1StringView(slot.library), moduleFile(slot),
-             QDir::toNativeSeparators(codecModuleFolders().join(QStringLiteral(", "))));
+    return findInCodecModuleFolders(codecModuleFile(slot.name));
 }
 
 void load(Slot &slot)
 {
-    const QString path = modulePath(slot);
-    if (!path.isEmpty()) {
-        // Never unloaded: QLibrary leaves the library loaded when destroyed.
-        QLibrary library(path);
-        if (!library.load()) {
-            slot.error = QStringLiteral("The %1 codec module cannot be loaded: %2")
-                             .arg(QLatin1StringView(slot.library), library.errorString());
-            return;
-        }
-        const auto entry =
-            reinterpret_cast<CodecModuleEntry>(library.resolve(LUMORA_CODEC_MODULE_ENTRY_NAME));
-        const CodecModule *module = entry ? entry(&host) : nullptr;
-        if (!module || module->abi != codecModuleAbi || !module->decode) {
-            slot.error = QStringLiteral("The %1 codec module %2 belongs to another build of Lumora.")
-                             .arg(QLatin1StringView(slot.library), QDir::toNativeSeparators(path));
-            return;
-        }
-        slot.module = module;
+    const auto entry = reinterpret_cast<CodecModuleEntry>(
+        loadCodecModule(slot.name, slot.library, LUMORA_CODEC_MODULE_ENTRY_NAME, &slot.error));
+    if (!entry)
+        return;
+    const CodecModule *module = entry(&host);
+    if (!module || module->abi != codecModuleAbi || !module->decode) {
+        slot.error = QStringLiteral("The %1 codec module %2 belongs to another build of Lumora.")
+                         .arg(QLatin1StringView(slot.library), QDir::toNativeSeparators(modulePath(slot)));
         return;
     }
-    slot.error = missing(slot);
+    slot.module = module;
 }
 
 // The module, loaded on first use; null with *error set when it cannot be.
@@ -159,7 +170,7 @@ DecodeResult decodeInChild(ModuleId id, ByteView data, const DecodeRequest &requ
     const Slot &slot = modules[int(id)];
     const QString path = modulePath(slot);
     if (path.isEmpty())
-        return DecodeResult::failure(missing(slot));
+        return DecodeResult::failure(missingCodecModule(slot.name, slot.library));
     return decodeInChildProcess(data, request, path, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -53,16 +54,23 @@ inline int grey(QRgb p)
 // Runs f(first, last) over [0, count) in bands over the cores for large
 // work; small work goes in one piece, where starting the bands would cost
 // more than it saves. `cost` is the number of pixels the whole run touches.
-template <typename F> void forEachBand(int count, qint64 cost, F f)
+// The bands run on `pool` when given (work that must not hold up Qt's own
+// use of the global pool, such as painting), else on the global pool.
+template <typename F> void forEachBand(int count, qint64 cost, F f, QThreadPool *pool = nullptr)
 {
     if (cost < 256 * 256 || count < 2) {
         f(0, count);
         return;
     }
-    std::vector<int> bands(size_t(std::min(count, 4 * QThread::idealThreadCount())));
+    const int threads = pool ? pool->maxThreadCount() : QThread::idealThreadCount();
+    std::vector<int> bands(size_t(std::clamp(4 * threads, 1, count)));
     std::iota(bands.begin(), bands.end(), 0);
     const int n = int(bands.size());
-    QtConcurrent::blockingMap(bands, [&](int band) { f(band * count / n, (band + 1) * count / n); });
+    const auto band = [&](int b) { f(b * count / n, (b + 1) * count / n); };
+    if (pool)
+        QtConcurrent::blockingMap(pool, bands, band);
+    else
+        QtConcurrent::blockingMap(bands, band);
 }
 
 // Runs f(y) for every row of the picture, in bands.
