@@ -8,6 +8,7 @@
 #include "TPassPrmpt1.h"
 #include "TReSize1.h"
 #include "codecs/CodecRegistry.h"
+#include "codecs/LosslessJpeg.h"
 #include "core/AppPaths.h"
 #include "core/FileCatalog.h"
 #include "core/Globals.h"
@@ -49,6 +50,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <utility>
@@ -322,6 +324,7 @@ void TMDIChild1::bindCommands()
     }
     bindAdjustments();
     bindEffects();
+    bindDrawing();
     bindStandardKeys();
 }
 
@@ -357,6 +360,13 @@ void TMDIChild1::showEvent(QShowEvent *e)
     TGlobals &g = Globals();
     InitColors();
     InitVariables();
+    // Each picture window starts the text and shape tools afresh.
+    g.Drawing.AddTextString.clear();
+    g.Drawing.ShapeHeight = g.Drawing.ShapeWidth = 30;
+    g.Drawing.ShapeIndex = 0;
+    g.Drawing.ShapeColor = 0xFFFFFF;
+    g.Drawing.ShapeBorderColor = 0;
+    g.Drawing.ShapeCode = 8012;
 
     const QString file = m_source.path;
     if (!file.isEmpty()) {
@@ -1116,7 +1126,19 @@ QString TMDIChild1::SavePicture(const QString &path, int format)
     QFutureWatcher<QString> watcher;
     QEventLoop written;
     connect(&watcher, &QFutureWatcherBase::finished, &written, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(&pictureLoadPool(), [merged, path, options] {
+    // A JPEG only turned or mirrored since it was read is turned on its
+    // compressed blocks instead, so saving it loses nothing. Whether that is
+    // so is found out against the file itself, on the worker.
+    static const QStringList jpegNames{QStringLiteral(".JPG"), QStringLiteral(".JPEG"),
+                                       QStringLiteral(".JPE"), QStringLiteral(".JFIF")};
+    const bool mayTurn = jpegNames.contains(lumora::codecs::extensionOf(path)) &&
+                         options.bitsPerPixel == 24 && !Scrambled && !m_fromInternet &&
+                         QFileInfo(PicturePath).isFile();
+    const QString source = mayTurn ? PicturePath : QString();
+    watcher.setFuture(QtConcurrent::run(&pictureLoadPool(), [merged, path, options, source] {
+        if (!source.isEmpty())
+            if (const auto turned = lumora::codecs::saveTurnedJpeg(source, merged, path))
+                return *turned;
         return lumora::codecs::encodeFile(merged, path, options);
     }));
     if (!watcher.isFinished())
@@ -1380,11 +1402,13 @@ void TMDIChild1::EditBtn1Click()
         PopupMenu2->popup(b->mapToGlobal(QPoint(50, 50)));
 }
 
-void TMDIChild1::onMousePressed(QPointF at, Qt::MouseButton)
+void TMDIChild1::onMousePressed(QPointF at, Qt::MouseButton button)
 {
-    DownX = int(at.x());
-    DownY = int(at.y());
+    DownX = int(std::floor(at.x()));
+    DownY = int(std::floor(at.y()));
     ButtonDown = true;
+    if (drawPress(QPoint(DownX, DownY), button))
+        return;
     if (Selecting && SelectKind == SelectTool::FreeHand) {
         Selection s; // every press starts a new outline
         s.kind = Selection::Kind::Polygon;
@@ -1395,9 +1419,11 @@ void TMDIChild1::onMousePressed(QPointF at, Qt::MouseButton)
 
 void TMDIChild1::onMouseMoved(QPointF at)
 {
-    const int x = int(at.x()), y = int(at.y());
+    const int x = int(std::floor(at.x())), y = int(std::floor(at.y()));
     LastX = x;
     LastY = y;
+    if (drawMove(QPoint(x, y)))
+        return;
     if (!Selecting || !ButtonDown)
         return;
     Selection s;
@@ -1430,8 +1456,14 @@ void TMDIChild1::onMouseMoved(QPointF at)
     Image1->setSelection(s);
 }
 
-void TMDIChild1::onMouseReleased(QPointF, Qt::MouseButton button)
+void TMDIChild1::onMouseReleased(QPointF at, Qt::MouseButton button)
 {
+    if (DrawEnabled) {
+        if (ButtonDown)
+            DrawFinish(QPointF(std::floor(at.x()), std::floor(at.y())));
+        ButtonDown = false;
+        return;
+    }
     if (Selecting && ButtonDown) {
         if (button == Qt::LeftButton) {
             const QImage area = selectedArea();

@@ -9,6 +9,7 @@
 
 #include "ResizeMath.h"
 #include "codecs/CodecTypes.h"
+#include "imaging/Drawing.h"
 #include "imaging/Operations.h"
 #include "imaging/Selection.h"
 
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 
 class QAction;
 class QLabel;
@@ -220,6 +222,64 @@ public:
     // Waits until the working copy handed to the last dialog is on disk.
     void FlushWorkingCopy();
 
+    // --- drawing on the picture (TMDIChild1Draw.cpp) --------------------------
+    enum class DrawTool
+    {
+        Ellipse,
+        Line,
+        Rectangle,
+        Point,
+        Eraser,
+        Brush,
+        Text
+    };
+    bool DrawEnabled = false;
+    DrawTool DrawKind = DrawTool::Line;
+    QString DrawTarget = QStringLiteral("Object"); // "Object", "Text" or "Shape"
+    lumora::imaging::drawing::BrushShape BrushShape = lumora::imaging::drawing::BrushShape::Circle;
+    QColor PenColor = Qt::black;
+    QColor FillColor = QColor(255, 255, 0);
+    QColor BrushColor = QColor(255, 0, 0);
+    QColor EraserColor = QColor(128, 128, 128);
+    int PenWidth = 1;
+    int BrushSize = 10;
+    bool AutoFill = false;
+    bool FloodFillMode = false;
+    int TextAngle = 0;
+    bool DrawToggleBusy = false;
+    // The brush's own small picture, painted onto the picture along a stroke.
+    QImage BrushLayer;
+
+    void EnableDraw1Click();
+    void DisableDraw1Click();
+    void SetObjecttoPoint1Click();
+    void SetObjecttoLine1Click();
+    void SetObjecttoEllipse1Click();
+    void SetObjecttoRectangle1Click();
+    void SetCirclePaintBrush1Click();
+    void SetRectanglarPaintBrush1Click();
+    void SetSprayPaintBrush1Click();
+    void SetEraser1Click();
+    void SetEraserColor1Click();
+    void SetObjecttoDrawPenColor1Click();
+    void SetObjecttoDrawPenThickness1Click();
+    void SetObjecttoDrawBrushSize1Click();
+    void SetPaintBrushColor1Click();
+    void SetClosedObjectFillColor1Click();
+    void FillClosedObjects1Click();
+    void AutoFillCirclesandRectangles2Click();
+    void AddTexttoPicture1Click();
+    void TAddShape1Click();
+    void MergePhotos1Click();
+    void MorphImages1Click();
+    // The brush layer for BrushShape and BrushSize, painted only while
+    // drawing is on.
+    void PrepareBrushLayer();
+    // Ends a stroke: layers merged, an undo snapshot, the window modified.
+    void DrawFinish(QPointF at);
+    // Places the text of the text dialog with its top-left at `at`.
+    void PlaceText(QPoint at);
+
 signals:
     // The picture is loaded: the main window reopens it at the next start.
     void pictureLoaded(const QString &path);
@@ -292,6 +352,24 @@ private:
     QImage pastedIntoSelection(const QImage &pasted);
     // Asks for the password and applies the table's "encrypt" or "decrypt".
     void scramblePicture(const char *operation);
+
+    void bindDrawing();
+    // Switches drawing on or off with the buttons and entries showing it.
+    void showDrawState(bool on);
+    void chooseTool(DrawTool kind, const char *entry, const char *button);
+    void chooseBrush(lumora::imaging::drawing::BrushShape shape, const char *entry, const char *button);
+    // A colour dialog starting at `colour`; true (and colour changed) on OK.
+    bool pickColour(QColor &colour, const QString &title);
+    bool drawPress(QPoint at, Qt::MouseButton button);
+    bool drawMove(QPoint at);
+    // The picture in place for a stroke, in a format painted on directly.
+    void editPicture(const std::function<QRegion(QImage &)> &edit);
+    // The picture as it was when the button went down: the rubber band
+    // puts it back under the figure before drawing the next one.
+    QImage m_strokeStart;
+    QPoint m_strokeLast;
+    bool m_stroking = false;
+    std::mt19937 m_spray{std::random_device{}()};
 
     PictureSource m_source;
     // What the file read held besides its pixels, written again on saving;

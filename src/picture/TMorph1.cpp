@@ -8,6 +8,7 @@
 #include "imaging/MorphLines.h"
 #include "ui/HelpRequests.h"
 #include "ui/MessageBoxes.h"
+#include "ui/OpenDialogFilter.h"
 #include "ui/PushButton.h"
 #include "ui/SchemeStyle.h"
 #include "views/ThumbnailGrid.h"
@@ -32,20 +33,6 @@ using lumora::imaging::ThumbnailGrid;
 namespace {
 
 const QSize kThumbnail(130, 175);
-
-// Every format the codecs read, in both cases (file dialogs match names
-// with case on this system), then every file.
-QStringList pictureOpenFilters()
-{
-    QStringList patterns;
-    for (const auto &format : lumora::codecs::allFormats())
-        if (format.decode) {
-            const QString ext = QString::fromLatin1(format.extension).mid(1);
-            patterns << QStringLiteral("*.") + ext.toLower() << QStringLiteral("*.") + ext;
-        }
-    return {QStringLiteral("All Pictures (%1)").arg(patterns.join(QLatin1Char(' '))),
-            QStringLiteral("All Files (*)")};
-}
 
 // The save dialog's "AVI File|*.AVI|GIF File|*.GIF" in Qt's form.
 const QStringList kSaveFilters{QStringLiteral("AVI File (*.AVI *.avi)"),
@@ -246,7 +233,7 @@ void TMorph1::OpenBtnClick(MorphLineView *view, QString &keptPath, const QString
     OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1.setNameFilters(pictureOpenFilters());
+    OpenDialog1.setNameFilters(OpenDialogFilters());
     if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
         return;
     OpenPicture(view, keptPath, OpenDialog1.selectedFiles().first());
@@ -360,7 +347,8 @@ void TMorph1::Created()
         ImageEnMView1->setThumbnail(ImageEnMView1->addItem(QString(), QStringLiteral("Frame %1").arg(i + 1)),
                                     s.thumbnails[i]);
     const QSignalBlocker quiet(CurrentFrame);
-    CurrentFrame->setRange(0, Edit1->value());
+    // Every frame of the strip can be looked at, the target (the last) too.
+    CurrentFrame->setRange(0, qMax(0, int(m_frames.size()) - 1));
     CurrentFrame->setValue(0);
     CurrentFrameChange(0);
     OKBtn->setEnabled(true);

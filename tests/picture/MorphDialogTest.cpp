@@ -120,10 +120,12 @@ TEST_F(MorphDialog, CreateFillsTheStripAndOkSavesIt)
     EXPECT_EQ(dlg->frames().size(), 6);
     EXPECT_EQ(child<QProgressBar>("ProgressBar1")->value(), 4);
     auto *bar = child<QScrollBar>("CurrentFrame");
-    EXPECT_EQ(bar->maximum(), 4);
+    EXPECT_EQ(bar->maximum(), 5); // the target, last, can be looked at too
     EXPECT_EQ(child<lumora::imaging::PictureView>("ImageEnView1")->image(), dlg->frames()[0]);
     bar->setValue(3);
     EXPECT_EQ(child<lumora::imaging::PictureView>("ImageEnView1")->image(), dlg->frames()[3]);
+    bar->setValue(5);
+    EXPECT_EQ(child<lumora::imaging::PictureView>("ImageEnView1")->image(), dlg->frames()[5]);
 
     // Unequal line counts give an empty strip.
     target()->setLines({});
