@@ -8,7 +8,14 @@
 // - Qt adopts GStreamer's streaming threads the first time they call into
 //   it (QThread::currentThread) and keeps the record of a thread it did not
 //   start when that thread ends.
-// Each is named alone, so a leak anywhere else still fails.
+// Each is named alone, so a leak anywhere else still fails. GLib, GStreamer
+// and PulseAudio are built without frame pointers: the stacks are taken the
+// slow way here, or the report would stop at g_malloc and name nothing.
+extern "C" const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:pa_context_new_with_proplist\n"

@@ -53,11 +53,15 @@ protected:
     {
         return w->findChild<QAction *>(QString::fromLatin1(name));
     }
-    // Running and showing a picture.
+    // Running and showing pictures, well under way: a pause made while the
+    // backend still starts up leaves it unable to seek.
     static bool waitRunning(TMDIChild3 &w)
     {
         return QTest::qWaitFor(
-            [&] { return w.MediaPlayer1->PlayState() == 3 && !w.MediaPlayer1->currentFrame().isNull(); },
+            [&] {
+                const MediaControl *c = w.MediaPlayer1;
+                return c->PlayState() == 3 && !c->currentFrame().isNull() && c->position() >= 300;
+            },
             15000);
     }
     static bool waitPaused(TMDIChild3 &w, qint64 near)

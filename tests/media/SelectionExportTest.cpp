@@ -109,7 +109,10 @@ TEST_F(SelectionExport, TheWindowSavesTheSelectionMarkedWithItsButtons)
     TMDIChild3 w(source);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.MediaPlayer1->PlayState() == 3; }, 15000));
+    // Well under way: a pause made while the backend still starts up
+    // leaves it unable to seek.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w.MediaPlayer1->PlayState() == 3 && w.MediaPlayer1->position() >= 300; }, 15000));
     w.MediaPlayer1->Pause();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.MediaPlayer1->PlayState() == 2; }, 5000));
     QTest::qWait(400); // the backend drops a seek made before the pause settles
