@@ -41,9 +41,10 @@ packages=(
   libzip-dev                        # zip archives: extraction and batch zip
   libssl-dev                        # TLS for POP3 and SMTP
   libgmime-3.0-dev                  # MIME message composition and parsing
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev  # media conversion, frame grabs
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # media conversion, frame grabs
   libsane-dev                       # scanner and camera acquisition
   gstreamer1.0-plugins-good gstreamer1.0-libav  # media playback backend of Qt Multimedia
+  libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev  # audio CD tracks in the player window
   antiword catdoc                   # the text of Word (DOC) documents in the text window
   libwps-tools                      # wps2text, wks2text: Works documents and databases in the text window
 
