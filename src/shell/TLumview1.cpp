@@ -18,6 +18,7 @@
 #include "documents/TMDIChild2.h"
 #include "documents/TProperties1.h"
 #include "help/TMDIChild9.h"
+#include "media/TMDIChild3.h"
 #include "organize/FindThread.h"
 #include "organize/OrganizerListModel.h"
 #include "picture/TMDIChild1.h"
@@ -53,6 +54,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -624,8 +626,10 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
         OpenTextWindow(path, Catalog.IsDocument || DocumentBrowser::isPdf(path));
         opened = true;
     }
-    // Player windows are created here once they are part of the program;
-    // until then their files go to the registered program.
+    if (Catalog.IsMedia) {
+        OpenMediaWindow(path);
+        opened = true;
+    }
 
     const bool known = Catalog.IsPicture || Catalog.IsMedia || Catalog.IsText || Catalog.IsDatabase;
     if (known) {
@@ -657,6 +661,28 @@ void TLumview1::OpenTextWindow(const QString &path, bool document)
     });
     connect(text, &TMDIChild2::navigationComplete, this, [this] { TCMBWIN->show(); });
     Children->add(text, path, 4);
+}
+
+void TLumview1::OpenMediaWindow(const QString &path)
+{
+    MediaSource source{path, Catalog.IsVideo, Catalog.IsMusic, Catalog.IsSound, Catalog.IsCdAudio, 0};
+    if (source.cdAudio) {
+        // A disc's tracks are listed in order: the track is the file's place
+        // in the folder list, or the number in its name ("Track03.cda").
+        TFolderList *list = PageControl1->PTxShList1;
+        if (list->selectedPath() == path && list->selectedIndex() >= 0) {
+            source.cdTrackIndex = list->selectedIndex();
+        } else {
+            static const QRegularExpression number(QStringLiteral("(\\d+)\\.[^.]*$"));
+            if (const QRegularExpressionMatch m = number.match(QFileInfo(path).fileName()); m.hasMatch())
+                source.cdTrackIndex = std::max(0, m.captured(1).toInt() - 1);
+        }
+    }
+    auto *player = new TMDIChild3(source);
+    connect(player, &TMDIChild3::startFileChanged, this, [this](const QString &file) { StartFile = file; });
+    // A captured frame opens as a picture of its own.
+    connect(player, &TMDIChild3::frameCaptured, this, [this](const QString &bmp) { OpenFileWindow(bmp); });
+    Children->add(player, path, 2);
 }
 
 void TLumview1::TOpenBtnClick()
@@ -792,6 +818,16 @@ void TLumview1::ChildActivated(QMdiSubWindow *w)
             const int room = StatusPanels[2]->fontMetrics().horizontalAdvance(bytes) + 12;
             StatusPanels[2]->setFixedWidth(std::max(100, room));
         }
+    }
+    if (auto *player = qobject_cast<TMDIChild3 *>(w->widget())) {
+        const int widths[] = {200, 100, 100, 200};
+        for (int i = 0; i < 4; ++i)
+            StatusPanels[static_cast<size_t>(i)]->setFixedWidth(widths[i]);
+        SetStatusText(0, QFileInfo(caption).fileName());
+        SetStatusText(3, QString());
+        if (player->FileSize() > 0)
+            SetStatusText(2,
+                          QLocale(QLocale::English).toString(player->FileSize()) + QStringLiteral(" Bytes"));
     }
     if (auto *picture = qobject_cast<TMDIChild1 *>(w->widget())) {
         const int widths[] = {200, 100, 100, 200};

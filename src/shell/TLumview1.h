@@ -247,6 +247,8 @@ private:
     void OpenFileWindowWith(const QString &path, const std::optional<resizemath::CaptureArea> &trim);
     // document: shown by the browser (a page, an office file, a PDF).
     void OpenTextWindow(const QString &path, bool document);
+    // The player window for a video, music or sound file (tab image 2).
+    void OpenMediaWindow(const QString &path);
     void OrganizerWorkDone();
     QPointer<QThread> m_organizerThread;
     bool m_shown = false;

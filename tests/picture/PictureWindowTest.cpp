@@ -53,6 +53,7 @@ TEST_F(PictureWindow, LoadingTakesTheFirstSnapshotAndSharesTheSize)
 TEST_F(PictureWindow, CommandsThatCannotBeUsedLookIt)
 {
     open(path("quarters.png"));
+    win->command("Normal1")->setEnabled(false); // its button goes with it
     // The darkest pixel of a button's caption: a disabled caption is faded.
     const auto darkest = [](QToolButton *b) {
         const QImage shot = b->grab().toImage();
@@ -289,12 +290,14 @@ TEST_F(PictureWindow, ViewCommandsToggleFitPanAndToolbars)
 TEST_F(PictureWindow, CommandsNotYetThereAreDisabledButPresent)
 {
     open(path("quarters.png"));
-    for (const char *name : {"EnableDraw1", "Posterize1", "AddTexttoPicture1"}) {
+    for (const char *name : {"GettingStarted1", "QuickTips1", "HelpAboutCorvel"}) {
         ASSERT_NE(win->command(name), nullptr) << name;
         EXPECT_FALSE(win->command(name)->isEnabled()) << name;
     }
-    EXPECT_FALSE(win->findChild<QToolButton *>("TTextBtn")->isEnabled());
     EXPECT_TRUE(win->findChild<QToolButton *>("TUndoBtn")->isEnabled());
+    // A button is enabled and disabled with its command.
+    win->command("AddTexttoPicture1")->setEnabled(false);
+    EXPECT_FALSE(win->findChild<QToolButton *>("TTextBtn")->isEnabled());
     // Entries listed in a menu and a popup are one command.
     EXPECT_TRUE(win->PopupMenu2->actions().contains(win->command("Copy1")));
 }

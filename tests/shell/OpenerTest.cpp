@@ -5,6 +5,7 @@
 #include "ReportBoxAnswer.h"
 #include "ScratchHome.h"
 #include "core/Globals.h"
+#include "media/TMDIChild3.h"
 #include "shell/ChildWindows.h"
 #include "shell/HistoryPage.h"
 #include "shell/SidePane.h"
@@ -71,6 +72,7 @@ struct OpenCase
     bool external = false; // handed to the registered program
     bool cdAudio = false;
     bool loadError = false; // a picture window that cannot read its file says so
+    bool player = false;    // shown in the player window
 };
 
 void PrintTo(const OpenCase &c, std::ostream *os)
@@ -115,15 +117,19 @@ TEST_P(OpenerCases, RecordsAndHandsOnByKind)
     }
     EXPECT_EQ(external, c.external ? QStringList{c.path} : QStringList{});
     EXPECT_EQ(Globals().CdAudio, c.cdAudio);
+    if (c.player) {
+        ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
+        EXPECT_TRUE(qobject_cast<TMDIChild3 *>(win->MDIClient->subWindowList().first()->widget()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OpenerCases,
     ::testing::Values(
         OpenCase{.path = "/x/photo.JPG", .recorded = true, .historyImage = 1, .loadError = true},
-        OpenCase{.path = "/x/song.mp3", .recorded = true, .historyImage = 2, .external = true},
+        OpenCase{.path = "/x/song.mp3", .recorded = true, .historyImage = 2, .player = true},
         OpenCase{
-            .path = "/x/track01.cda", .recorded = true, .historyImage = 2, .external = true, .cdAudio = true},
+            .path = "/x/track01.cda", .recorded = true, .historyImage = 2, .cdAudio = true, .player = true},
         OpenCase{.path = "/x/data.dat", .recorded = true, .historyImage = 4},
         OpenCase{.path = "/x/prog.com", .recorded = true, .historyImage = 4},
         OpenCase{.path = "/x.company/page.xyz", .recorded = true, .historyImage = 4},
@@ -324,12 +330,12 @@ TEST_F(Opener, DroppedFilesOpenEachInItsOwnWindow)
 // again: two copies must not start each other without end.
 TEST_F(Opener, FileHandedBackIsNotHandedOnAgain)
 {
-    writeFile("song.mid", {"MThd"});
-    qputenv("LUMORA_HANDED_ON", path("song.mid").toUtf8());
+    writeFile("table.mdb", {"db"});
+    qputenv("LUMORA_HANDED_ON", path("table.mdb").toUtf8());
     TLumview1 second; // keeps its own hand-off, which must not be reached
     EXPECT_TRUE(qEnvironmentVariableIsEmpty("LUMORA_HANDED_ON"));
     const auto box = pressOkInReportBox();
-    second.OpenFileWindow(path("song.mid"));
+    second.OpenFileWindow(path("table.mdb"));
     EXPECT_TRUE(box->answered);
     EXPECT_TRUE(box->seenText.contains("No program other than Lumora")) << box->seenText.toStdString();
 }
@@ -398,10 +404,10 @@ TEST_F(Opener, HistoryLoadsSavesAndAsksAboveElevenHundred)
 
 TEST_F(Opener, DoubleClickedHistoryEntryOpensTheTextBeforeTheFirstSeparator)
 {
-    win->History->AddEntry("/x/song.mp3 - old/photo.png", 2);
+    win->History->AddEntry("/x/table.mdb - old/photo.png", 6);
     QTreeWidgetItem *entry = today()->child(0);
     emit win->PageControl1->TreeView3->itemDoubleClicked(entry, 0);
-    EXPECT_EQ(external, QStringList{"/x/song.mp3"});
+    EXPECT_EQ(external, QStringList{"/x/table.mdb"});
 }
 
 } // namespace

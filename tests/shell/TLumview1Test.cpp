@@ -143,15 +143,16 @@ TEST_F(MainWindow, SavedPlacementNegativeEdgesAndStartFiles)
     EXPECT_EQ(w.FilterPattern, "*.PNG");
     // The welcome page is the one the program ships, wherever it went.
     const QString welcome = path("Help/Welcome.htm");
-    // Text files open in text windows; the rest still goes to the desktop.
-    EXPECT_EQ(w.DeferredFiles, (QStringList{"/x/three.mp3"}));
+    // Text files open in text windows and music in the player: nothing is
+    // left for the desktop's programs.
+    EXPECT_TRUE(w.DeferredFiles.isEmpty());
     QStringList captions;
     for (QMdiSubWindow *child : w.MDIClient->subWindowList())
         captions << child->windowTitle();
-    EXPECT_EQ(captions, (QStringList{welcome, "/x/one.doc", "/x/two.txt"}));
+    EXPECT_EQ(captions, (QStringList{welcome, "/x/one.doc", "/x/two.txt", "/x/three.mp3"}));
 
     w.close();
-    EXPECT_EQ(readFile("Options.INI").at(1), "/x/two.txt") << "the text shown last opens at the next start";
+    EXPECT_EQ(readFile("Options.INI").at(1), "/x/three.mp3") << "the file shown last opens at the next start";
 }
 
 // Closing the main window ends the program: a modeless dialog left open

@@ -1,4 +1,4 @@
-// Two libraries under the media backend keep memory on purpose or by a
+// For programs that make player windows. Libraries under the media backend keep memory on purpose or by a
 // known slip, and would otherwise fail every test here under LeakSanitizer:
 // - PulseAudio's device provider in GStreamer drops the client context it
 //   made when no sound server answers (a machine without sound);
