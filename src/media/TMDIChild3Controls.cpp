@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 #include <iterator>
@@ -106,10 +107,41 @@ QToolButton *TMDIChild3::button(const char *name) const
     return findChild<QToolButton *>(QString::fromLatin1(name));
 }
 
+// The desktop's icon of that name, or the style's own picture for it where
+// the desktop has no icon theme, so no button is ever blank.
+QIcon TMDIChild3::themedIcon(const char *theme) const
+{
+    static const std::pair<const char *, QStyle::StandardPixmap> standard[] = {
+        {"media-playback-start", QStyle::SP_MediaPlay},
+        {"media-playback-pause", QStyle::SP_MediaPause},
+        {"media-playback-stop", QStyle::SP_MediaStop},
+        {"media-skip-backward", QStyle::SP_MediaSkipBackward},
+        {"media-skip-forward", QStyle::SP_MediaSkipForward},
+        {"media-seek-backward", QStyle::SP_MediaSeekBackward},
+        {"media-seek-forward", QStyle::SP_MediaSeekForward},
+        {"go-first", QStyle::SP_ArrowLeft},
+        {"go-last", QStyle::SP_ArrowRight},
+        {"camera-photo", QStyle::SP_DesktopIcon},
+        {"media-playlist-repeat", QStyle::SP_BrowserReload},
+        {"view-fullscreen", QStyle::SP_TitleBarMaxButton},
+        {"audio-volume-high", QStyle::SP_MediaVolume},
+        {"audio-volume-muted", QStyle::SP_MediaVolumeMuted},
+        {"document-save", QStyle::SP_DialogSaveButton},
+        {"help-contents", QStyle::SP_DialogHelpButton},
+        {"list-add", QStyle::SP_FileDialogNewFolder},
+        {"view-more", QStyle::SP_ToolBarHorizontalExtensionButton},
+    };
+    QIcon fallback;
+    for (const auto &[name, pixmap] : standard)
+        if (qstrcmp(name, theme) == 0)
+            fallback = style()->standardIcon(pixmap);
+    return QIcon::fromTheme(QString::fromLatin1(theme), fallback);
+}
+
 void TMDIChild3::setPicture(QToolButton *b, const QString &bmp, const char *theme)
 {
     const QString file = AppPaths::findShipped(Globals().AppFolder, QStringLiteral("Bmps/") + bmp);
-    b->setIcon(file.isEmpty() ? QIcon::fromTheme(QString::fromLatin1(theme)) : QIcon(file));
+    b->setIcon(file.isEmpty() ? themedIcon(theme) : QIcon(file));
     // Which picture the button shows, for anyone asking (the files may be
     // missing, the choice is still made).
     b->setProperty("picture", bmp);
@@ -126,7 +158,7 @@ void TMDIChild3::buildToolbar(QWidget *bar)
         b->setObjectName(QString::fromLatin1(e.name));
         b->setToolTip(QString::fromLatin1(e.hint));
         b->setAutoRaise(true);
-        b->setIcon(QIcon::fromTheme(QString::fromLatin1(e.theme)));
+        b->setIcon(themedIcon(e.theme));
         row->addWidget(b);
     }
     QToolButton *capture = button("CaptureBtn");
