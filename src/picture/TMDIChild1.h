@@ -359,7 +359,7 @@ private:
     void chooseTool(DrawTool kind, const char *entry, const char *button);
     void chooseBrush(lumora::imaging::drawing::BrushShape shape, const char *entry, const char *button);
     // A colour dialog starting at `colour`; true (and colour changed) on OK.
-    bool pickColour(QColor &colour, const QString &title);
+    bool pickColour(QColor &colour);
     bool drawPress(QPoint at, Qt::MouseButton button);
     bool drawMove(QPoint at);
     // The picture in place for a stroke, in a format painted on directly.

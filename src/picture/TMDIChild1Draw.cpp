@@ -6,6 +6,7 @@
 // changed; the undo snapshot is taken once, when the button is released.
 #include "TMDIChild1.h"
 
+#include "Choosers.h"
 #include "TAddShape1.h"
 #include "TAddText1.h"
 #include "TMergePic1.h"
@@ -19,7 +20,6 @@
 #include "views/PictureView.h"
 
 #include <QAction>
-#include <QColorDialog>
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
@@ -271,36 +271,33 @@ void TMDIChild1::PrepareBrushLayer()
 
 // --- colours and sizes -----------------------------------------------------------
 
-bool TMDIChild1::pickColour(QColor &colour, const QString &title)
+bool TMDIChild1::pickColour(QColor &colour)
 {
-    QColorDialog dialog(colour, this);
-    dialog.setObjectName(QStringLiteral("ColorDialog1"));
-    dialog.setWindowTitle(title);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    colour = dialog.selectedColor();
-    return true;
+    const std::optional<QColor> chosen = askColor(this, colour);
+    if (chosen)
+        colour = *chosen;
+    return chosen.has_value();
 }
 
 void TMDIChild1::SetEraserColor1Click()
 {
-    pickColour(EraserColor, QStringLiteral("Eraser Color"));
+    pickColour(EraserColor);
 }
 
 void TMDIChild1::SetObjecttoDrawPenColor1Click()
 {
-    pickColour(PenColor, QStringLiteral("Pen Color"));
+    pickColour(PenColor);
 }
 
 void TMDIChild1::SetPaintBrushColor1Click()
 {
-    if (pickColour(BrushColor, QStringLiteral("Paint Brush Color")) && DrawKind == DrawTool::Brush)
+    if (pickColour(BrushColor) && DrawKind == DrawTool::Brush)
         PrepareBrushLayer();
 }
 
 void TMDIChild1::SetClosedObjectFillColor1Click()
 {
-    pickColour(FillColor, QStringLiteral("Fill Color"));
+    pickColour(FillColor);
 }
 
 void TMDIChild1::SetObjecttoDrawPenThickness1Click()
