@@ -66,6 +66,14 @@ void TGlobals::SetStartingValues()
     ShadowColor = 0;
     Drawing = {};
 
+    Albums = {};
+
+    // (slide shows)
+    Slides = {};
+
+    // (one-file commands)
+    FileCommands = {};
+
     MaximizeWindows = false;
     TwainNewWindow = false;
     ShowImageToolbar = true;

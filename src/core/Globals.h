@@ -165,6 +165,32 @@ public:
     };
     DrawingChoices Drawing;
 
+    // Albums and play lists: what the album editor, the Play Lists page, the
+    // album printing and backup dialogs and the quick slide show share.
+    struct AlbumChoices
+    {
+        int Unused = 0;
+    };
+    AlbumChoices Albums;
+
+    // -----------------------------------------------------------------------------
+
+    // Slide shows: what the show editor and the show player share.
+    struct SlideShowChoices
+    {
+        int Unused = 0;
+    };
+    SlideShowChoices Slides;
+
+    // -----------------------------------------------------------------------------
+
+    // One-file commands, scanner and camera sources, screen capture, tips.
+    struct FileCommandChoices
+    {
+        int Unused = 0;
+    };
+    FileCommandChoices FileCommands;
+
     // Puts every field back to its starting value (the main window's
     // InitVariables calls this before the saved settings are read).
     void SetStartingValues();
