@@ -139,6 +139,18 @@ public:
     // Loads OrgnFile.Txt when the list is empty (the page was activated).
     void LoadOrganizerList2();
 
+    // --- albums and play lists ---------------------------------------------------------
+    // Rebuilds the "Play Lists" page from the album store; whether both files
+    // were read. Called at start-up, by the page's refresh button, after the
+    // album editor saves and after a restore.
+    bool LoadPlayLists();
+    // Plays a video or music play list: the queue goes to ListBox5 and the
+    // player, music first offers the quick show, then the first file opens.
+    // Nothing while a list is playing or when `paths` is empty.
+    void PlayAlbumList(bool music, const QStringList &paths);
+    // A thumbnail window captioned `caption` holding the pictures of `paths`.
+    void ShowAlbumThumbnails(const QString &caption, const QStringList &paths);
+
     // --- thumbnails -------------------------------------------------------------------------
     // File > Open: the open dialog, its choice goes to the opener.
     void TOpenBtnClick();
