@@ -2,6 +2,11 @@
 // corrects jitter and scratches as it reads) and played as 44.1 kHz 16-bit
 // stereo through the default sound output. Without a sound output the
 // commands are accepted and nothing is heard.
+//
+// The sink pulls its data on a thread of its own: a scratched sector can
+// keep the reader retrying for seconds, which must not freeze the window.
+// The paranoia handle is touched there while a track plays, and by the
+// window's thread only while no sink runs.
 #include "CdAudio.h"
 
 #include <QAudioDevice>
@@ -9,6 +14,7 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -66,7 +72,17 @@ private:
 class DiscAudio final : public CdAudio
 {
 public:
-    ~DiscAudio() override { close(); }
+    DiscAudio()
+    {
+        m_thread.setObjectName(QStringLiteral("CD audio"));
+        m_context.moveToThread(&m_thread);
+    }
+    ~DiscAudio() override
+    {
+        close();
+        m_thread.quit();
+        m_thread.wait();
+    }
 
     QString open() override
     {
@@ -107,18 +123,24 @@ public:
         m_reader = std::make_unique<TrackReader>(m_paranoia, cdio_get_track_lsn(m_cdio, track_t(m_track)),
                                                  cdio_get_track_last_lsn(m_cdio, track_t(m_track)));
         m_reader->open(QIODevice::ReadOnly);
-        m_sink = std::make_unique<QAudioSink>(device, format);
-        m_sink->start(m_reader.get());
+        if (!m_thread.isRunning())
+            m_thread.start();
+        onAudioThread([&] {
+            m_sink = std::make_unique<QAudioSink>(device, format);
+            m_sink->start(m_reader.get());
+        });
     }
 
     void pause() override
     {
-        if (!m_sink)
-            return;
-        if (m_sink->state() == QAudio::SuspendedState)
-            m_sink->resume();
-        else
-            m_sink->suspend();
+        onAudioThread([this] {
+            if (!m_sink)
+                return;
+            if (m_sink->state() == QAudio::SuspendedState)
+                m_sink->resume();
+            else
+                m_sink->suspend();
+        });
     }
 
     void stop() override { stopSink(); }
@@ -153,11 +175,23 @@ public:
     int currentTrack() const override { return m_track - m_first + 1; }
 
 private:
+    // Runs work on the audio thread and waits for it (at once when the
+    // thread has not been started: then no sink exists to race with).
+    template <typename Work> void onAudioThread(Work work)
+    {
+        if (m_thread.isRunning())
+            QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
+        else
+            work();
+    }
+
     void stopSink()
     {
-        if (m_sink)
-            m_sink->stop();
-        m_sink.reset();
+        onAudioThread([this] {
+            if (m_sink)
+                m_sink->stop();
+            m_sink.reset();
+        });
         m_reader.reset();
     }
 
@@ -168,7 +202,9 @@ private:
     int m_count = 0;
     int m_track = 1;
     std::unique_ptr<TrackReader> m_reader;
-    std::unique_ptr<QAudioSink> m_sink;
+    std::unique_ptr<QAudioSink> m_sink; // made, used and destroyed on m_thread
+    QThread m_thread;
+    QObject m_context; // lives on m_thread
 };
 
 } // namespace
