@@ -145,9 +145,9 @@ void TMDIChild2::buildMenus(QMenu *contextMenu)
             [] { requestHelp(QStringLiteral("Index.htm"), true); });
     connect(command("HelpDocuments1"), &QAction::triggered, this,
             [] { requestHelp(QStringLiteral("Finding MultiMedia Files.htm")); });
-    // The tips window and the about box come with the start-up tips.
-    for (const char *name : {"GettingStarted1", "QuickTips1", "HelpAbout1"})
-        command(name)->setEnabled(false);
+    connect(command("GettingStarted1"), &QAction::triggered, this, [this] { emit tipsRequested(84); });
+    connect(command("QuickTips1"), &QAction::triggered, this, [this] { emit tipsRequested(88); });
+    connect(command("HelpAbout1"), &QAction::triggered, this, &TMDIChild2::aboutRequested);
 
     if (contextMenu) {
         for (QWidget *w :

@@ -55,6 +55,7 @@ signals:
     // The browser finished a page.
     void navigationComplete();
     void tipsRequested(int mode);
+    void aboutRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -3,6 +3,7 @@
 #include "HelpTopics.h"
 #include "core/AppPaths.h"
 #include "core/Globals.h"
+#include "ui/ButtonPictures.h"
 #include "ui/HelpRequests.h"
 #include "ui/SchemeStyle.h"
 
@@ -67,12 +68,6 @@ QToolButton *toolButton(QToolBar *bar, const char *name, const char *text, const
     return b;
 }
 
-QIcon shippedIcon(const QString &appFolder, const QString &relative)
-{
-    const QString path = AppPaths::findShipped(appFolder, relative);
-    return path.isEmpty() ? QIcon() : QIcon(path);
-}
-
 } // namespace
 
 TMDIChild9::TMDIChild9(QWidget *mainWindow, const QString &page, QRect placement, const QString &appFolder)
@@ -100,7 +95,7 @@ TMDIChild9::TMDIChild9(QWidget *mainWindow, const QString &page, QRect placement
     THomeBtn = toolButton(ToolBar1, "THomeBtn", "Home", "Go to Home Page");
     THomeBtn->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
     TFindBtn = toolButton(ToolBar1, "TFindBtn", "Index", "Search the Internet");
-    TFindBtn->setIcon(shippedIcon(appFolder, QStringLiteral("Bmps/search16_h.bmp")));
+    TFindBtn->setIcon(buttonPicture(QStringLiteral("Bmps/search16_h.bmp"), nullptr, appFolder));
     connect(TBackBtn, &QToolButton::clicked, WebBrowser1, &QTextBrowser::backward);
     connect(TFrwdBtn, &QToolButton::clicked, WebBrowser1, &QTextBrowser::forward);
     connect(THomeBtn, &QToolButton::clicked, this, [] { requestHelp(QStringLiteral("Index.htm")); });
@@ -189,7 +184,7 @@ void TMDIChild9::setIndexVisible(bool visible)
 {
     Panel1->setVisible(visible);
     const QString picture = visible ? QStringLiteral("Bmps/Undo.bmp") : QStringLiteral("Bmps/search16_h.bmp");
-    TFindBtn->setIcon(shippedIcon(m_appFolder, picture));
+    TFindBtn->setIcon(buttonPicture(picture, nullptr, m_appFolder));
     if (visible) {
         Panel1->raise();
         CMBINDEX->setFocus();

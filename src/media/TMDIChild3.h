@@ -13,7 +13,6 @@
 #include <atomic>
 #include <memory>
 
-class QIcon;
 class FittedPicture;
 class MediaControl;
 class QAction;
@@ -113,7 +112,6 @@ private:
     void showMessage(const QString &text);
     void onStateChanged(int lastState, int state);
     void nextSlide();
-    QIcon themedIcon(const char *theme) const;
     void setPicture(QToolButton *button, const QString &bmp, const char *theme);
     QAction *command(const char *name) const;
     QToolButton *button(const char *name) const;

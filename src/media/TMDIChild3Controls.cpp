@@ -2,8 +2,8 @@
 // does.
 #include "MediaControl.h"
 #include "TMDIChild3.h"
-#include "core/AppPaths.h"
 #include "core/Globals.h"
+#include "ui/ButtonPictures.h"
 #include "ui/HelpRequests.h"
 
 #include <QAction>
@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 #include <iterator>
@@ -107,41 +106,9 @@ QToolButton *TMDIChild3::button(const char *name) const
     return findChild<QToolButton *>(QString::fromLatin1(name));
 }
 
-// The desktop's icon of that name, or the style's own picture for it where
-// the desktop has no icon theme, so no button is ever blank.
-QIcon TMDIChild3::themedIcon(const char *theme) const
-{
-    static const std::pair<const char *, QStyle::StandardPixmap> standard[] = {
-        {"media-playback-start", QStyle::SP_MediaPlay},
-        {"media-playback-pause", QStyle::SP_MediaPause},
-        {"media-playback-stop", QStyle::SP_MediaStop},
-        {"media-skip-backward", QStyle::SP_MediaSkipBackward},
-        {"media-skip-forward", QStyle::SP_MediaSkipForward},
-        {"media-seek-backward", QStyle::SP_MediaSeekBackward},
-        {"media-seek-forward", QStyle::SP_MediaSeekForward},
-        {"go-first", QStyle::SP_ArrowLeft},
-        {"go-last", QStyle::SP_ArrowRight},
-        {"camera-photo", QStyle::SP_DesktopIcon},
-        {"media-playlist-repeat", QStyle::SP_BrowserReload},
-        {"view-fullscreen", QStyle::SP_TitleBarMaxButton},
-        {"audio-volume-high", QStyle::SP_MediaVolume},
-        {"audio-volume-muted", QStyle::SP_MediaVolumeMuted},
-        {"document-save", QStyle::SP_DialogSaveButton},
-        {"help-contents", QStyle::SP_DialogHelpButton},
-        {"list-add", QStyle::SP_FileDialogNewFolder},
-        {"view-more", QStyle::SP_ToolBarHorizontalExtensionButton},
-    };
-    QIcon fallback;
-    for (const auto &[name, pixmap] : standard)
-        if (qstrcmp(name, theme) == 0)
-            fallback = style()->standardIcon(pixmap);
-    return QIcon::fromTheme(QString::fromLatin1(theme), fallback);
-}
-
 void TMDIChild3::setPicture(QToolButton *b, const QString &bmp, const char *theme)
 {
-    const QString file = AppPaths::findShipped(Globals().AppFolder, QStringLiteral("Bmps/") + bmp);
-    b->setIcon(file.isEmpty() ? themedIcon(theme) : QIcon(file));
+    b->setIcon(buttonPicture(bmp, theme));
     // Which picture the button shows, for anyone asking (the files may be
     // missing, the choice is still made).
     b->setProperty("picture", bmp);

@@ -9,7 +9,6 @@
 #include "TReSize1.h"
 #include "codecs/CodecRegistry.h"
 #include "codecs/LosslessJpeg.h"
-#include "core/AppPaths.h"
 #include "core/FileCatalog.h"
 #include "core/Globals.h"
 #include "imaging/ColorDepth.h"
@@ -17,6 +16,7 @@
 #include "imaging/Operations.h"
 #include "imaging/Scramble.h"
 #include "platform/WebFetch.h"
+#include "ui/ButtonPictures.h"
 #include "ui/ChildPlacement.h"
 #include "ui/HelpRequests.h"
 #include "ui/MessageBoxes.h"
@@ -295,6 +295,7 @@ void TMDIChild1::bindCommands()
         {"DeEncryptPictureorImage1", &TMDIChild1::DeEncryptPictureorImage1Click},
         {"AddFrametoPicture1", nullptr}, // present and answers, but does nothing
         {"ViewThumbNails1", &TMDIChild1::thumbnailsRequested},
+        {"HelpAboutCorvel", &TMDIChild1::aboutRequested},
     };
     // The redo button has no menu entry; it gets an action of its own.
     auto *redo = new QAction(QStringLiteral("Redo"), this);
@@ -321,6 +322,11 @@ void TMDIChild1::bindCommands()
             connect(a, &QAction::triggered, this,
                     [topic, index] { requestHelp(QString::fromLatin1(topic), index); });
         }
+    }
+    for (const auto &[name, mode] : {std::pair{"GettingStarted1", 80}, std::pair{"QuickTips1", 88}}) {
+        QAction *a = command(name);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, mode] { emit tipsRequested(mode); });
     }
     bindAdjustments();
     bindEffects();
@@ -400,6 +406,8 @@ void TMDIChild1::showEvent(QShowEvent *e)
     ToolBar3->setVisible(toolbars);
     ToolBar2->show();
     g.TipsMode = 80;
+    if (g.ShowStartTips)
+        emit tipsRequested(80);
 }
 
 void TMDIChild1::failAndClose(const QString &text)
@@ -1265,10 +1273,8 @@ void TMDIChild1::Normal1Click()
 {
     const bool fitted = Image1->autoShrink() && Image1->autoStretch();
     const QString glyph = fitted ? QStringLiteral("Bmps/ETIRER.Bmp") : QStringLiteral("Bmps/Picture2.Bmp");
-    if (QToolButton *b = findChild<QToolButton *>(QStringLiteral("TNormalBtn"))) {
-        const QString file = AppPaths::findShipped(Globals().AppFolder, glyph);
-        b->setIcon(file.isEmpty() ? QIcon() : QIcon(file));
-    }
+    if (QToolButton *b = findChild<QToolButton *>(QStringLiteral("TNormalBtn")))
+        b->setIcon(buttonPicture(glyph));
     Image1->setAutoFit(!fitted);
     Image1->setZoomPercent(100);
     if (!fitted)

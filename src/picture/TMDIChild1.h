@@ -290,6 +290,9 @@ signals:
     // The window went from the picture at `from` to the one at `to`.
     void pictureReplaced(const QString &from, const QString &to);
     void statusNoteChanged(const QString &note);
+    // The tips window in a mode of TipsMode, and the about box.
+    void tipsRequested(int mode);
+    void aboutRequested();
 
 protected:
     void showEvent(QShowEvent *) override;

@@ -13,9 +13,9 @@
 #include "TMorph1.h"
 #include "TNewValue1.h"
 #include "codecs/CodecRegistry.h"
-#include "core/AppPaths.h"
 #include "core/Globals.h"
 #include "imaging/Shapes.h"
+#include "ui/ButtonPictures.h"
 #include "ui/MessageBoxes.h"
 #include "views/PictureView.h"
 
@@ -149,9 +149,8 @@ void TMDIChild1::bindDrawing()
 
 void TMDIChild1::showDrawState(bool on)
 {
-    const QString glyph = AppPaths::findShipped(Globals().AppFolder, on ? QStringLiteral("Bmps/bulbon.bmp")
-                                                                        : QStringLiteral("Bmps/bulboff.bmp"));
-    const QIcon icon = glyph.isEmpty() ? QIcon() : QIcon(glyph);
+    const QIcon icon =
+        buttonPicture(on ? QStringLiteral("Bmps/bulbon.bmp") : QStringLiteral("Bmps/bulboff.bmp"));
     const std::pair<const char *, QString> buttons[] = {
         {"TDrawBtn", on ? QStringLiteral("On") : QStringLiteral("Off")},
         {"TDrawBtn1", on ? QStringLiteral("Draw On") : QStringLiteral("Draw Off")}};

@@ -153,6 +153,8 @@ void TMDIChild5::showEvent(QShowEvent *e)
     const QStringList files = FolderFiles(m_folder, m_filter);
     g.ThumbsOutdated = false;
     g.TipsMode = 66;
+    if (g.ShowStartTips)
+        emit tipsRequested(66);
     if (files.isEmpty()) {
         g.ThumbsLoading = false;
         return;

@@ -45,6 +45,8 @@ public:
 signals:
     void openRequested(const QString &path);
     void statusNoteChanged(const QString &note);
+    // The start-up tips of thumbnails (TipsMode 66).
+    void tipsRequested(int mode);
 
 protected:
     void showEvent(QShowEvent *) override;

@@ -365,6 +365,7 @@ void TLumview1::CreateDialogs()
     });
     NewImage1 = new TNewImage1(this);
     connect(NewImage1, &TNewImage1::imageCreated, this, &TLumview1::OpenNewImageWindow);
+    SetupTips();
 }
 
 QString TLumview1::OptionsPath() const
@@ -608,6 +609,7 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
             ChildActivated(MDIClient->currentSubWindow());
         });
         connect(picture, &TMDIChild1::saveRequested, this, [this, picture] { SaveActiveFile(picture); });
+        ConnectTips(picture);
         connect(picture, &TMDIChild1::thumbnailsRequested, this, &TLumview1::TThumbsBtnClick);
         // The window went to another picture of its folder: the lists and
         // the history follow, and what it skipped is said.
@@ -660,6 +662,7 @@ void TLumview1::OpenTextWindow(const QString &path, bool document)
             GetURL1->addAddress(address);
     });
     connect(text, &TMDIChild2::navigationComplete, this, [this] { TCMBWIN->show(); });
+    ConnectTips(text);
     Children->add(text, path, 4);
 }
 
@@ -682,6 +685,7 @@ void TLumview1::OpenMediaWindow(const QString &path)
     connect(player, &TMDIChild3::startFileChanged, this, [this](const QString &file) { StartFile = file; });
     // A captured frame opens as a picture of its own.
     connect(player, &TMDIChild3::frameCaptured, this, [this](const QString &bmp) { OpenFileWindow(bmp); });
+    ConnectTips(player);
     Children->add(player, path, 2);
 }
 
@@ -756,6 +760,7 @@ void TLumview1::OrgThumbBtnClick()
 void TLumview1::ConnectThumbnailWindow(TMDIChild5 *thumbs)
 {
     connect(thumbs, &TMDIChild5::openRequested, this, &TLumview1::OpenFileWindow);
+    ConnectTips(thumbs);
     connect(thumbs, &TMDIChild5::statusNoteChanged, this, [this, thumbs](const QString &note) {
         if (QMdiSubWindow *w = Children->active(); w && w->widget() == thumbs)
             ShowStatusNote(note);

@@ -44,6 +44,8 @@ class OrganizerListModel;
 class QAbstractButton;
 class QFileSystemModel;
 class TSidePane;
+class TQuikTips1;
+class TAbout1;
 
 class TLumview1 : public QMainWindow, public TMainState
 {
@@ -199,6 +201,21 @@ public:
     QString StatusText(int panel) const;
     QString OptionsPath() const;
 
+    // --- tips window and about box (TLumview1Tips.cpp) -----------------------------
+    TQuikTips1 *QuikTips1 = nullptr;
+    TAbout1 *About1 = nullptr;
+    // The tips window in a mode (TipsMode): shown, or given the mode when it
+    // is shown already.
+    void ShowTips(int mode);
+    void ShowAbout();
+    // A child window's requests for tips and the about box.
+    template <class Window> void ConnectTips(Window *window)
+    {
+        connect(window, &Window::tipsRequested, this, &TLumview1::ShowTips);
+        if constexpr (requires { &Window::aboutRequested; })
+            connect(window, &Window::aboutRequested, this, &TLumview1::ShowAbout);
+    }
+
     // Start-up steps run when the window is first shown.
     void FormShow();
     // Close query: stops workers, closes children, empties Temp.
@@ -239,6 +256,9 @@ private:
     void bindCommands();
     void bind(std::initializer_list<const char *> names, const std::function<void()> &handler);
     void CreateDialogs();
+    // Makes the tips window and the about box, and binds the Help menu's
+    // entries for them.
+    void SetupTips();
     void Timer1Timer();
     void CMBFILTERClick(int index);
     void ApplyFilterIndex(int index);

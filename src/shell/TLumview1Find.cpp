@@ -5,10 +5,10 @@
 #include "SidePane.h"
 #include "TFindFile1.h"
 #include "TLumview1.h"
-#include "core/AppPaths.h"
 #include "core/Globals.h"
 #include "organize/FindThread.h"
 #include "platform/FileWalker.h"
+#include "ui/ButtonPictures.h"
 #include "ui/FolderList.h"
 
 #include <QAction>
@@ -16,19 +16,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
-#include <QStyle>
 #include <QToolButton>
 
 void TLumview1::SetSearchPicture(QAbstractButton *button, bool searching)
 {
-    const QString file =
-        AppPaths::findShipped(Globals().AppFolder, searching ? QStringLiteral("Bmps/Stop.bmp")
-                                                             : QStringLiteral("Bmps/search16_h.bmp"));
-    if (!file.isEmpty())
-        button->setIcon(QIcon(file));
-    else
-        button->setIcon(
-            style()->standardIcon(searching ? QStyle::SP_BrowserStop : QStyle::SP_FileDialogContentsView));
+    button->setIcon(
+        buttonPicture(searching ? QStringLiteral("Bmps/Stop.bmp") : QStringLiteral("Bmps/search16_h.bmp")));
     button->setProperty("searching", searching);
 }
 

@@ -287,13 +287,24 @@ TEST_F(PictureWindow, ViewCommandsToggleFitPanAndToolbars)
     EXPECT_EQ(win->command("ToolbarVisible1")->text(), "Toolbar Invisible");
 }
 
-TEST_F(PictureWindow, CommandsNotYetThereAreDisabledButPresent)
+TEST_F(PictureWindow, HelpMenuAsksForTipsAndAbout)
 {
     open(path("quarters.png"));
+    QSignalSpy tips(win, &TMDIChild1::tipsRequested);
+    QSignalSpy about(win, &TMDIChild1::aboutRequested);
     for (const char *name : {"GettingStarted1", "QuickTips1", "HelpAboutCorvel"}) {
-        ASSERT_NE(win->command(name), nullptr) << name;
-        EXPECT_FALSE(win->command(name)->isEnabled()) << name;
+        ASSERT_TRUE(win->command(name)->isEnabled()) << name;
+        win->command(name)->trigger();
     }
+    ASSERT_EQ(tips.size(), 2);
+    EXPECT_EQ(tips[0][0].toInt(), 80);
+    EXPECT_EQ(tips[1][0].toInt(), 88);
+    EXPECT_EQ(about.size(), 1);
+}
+
+TEST_F(PictureWindow, ButtonsFollowTheirCommands)
+{
+    open(path("quarters.png"));
     EXPECT_TRUE(win->findChild<QToolButton *>("TUndoBtn")->isEnabled());
     // A button is enabled and disabled with its command.
     win->command("AddTexttoPicture1")->setEnabled(false);
