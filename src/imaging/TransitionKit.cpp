@@ -117,11 +117,6 @@ double unitRandom(quint32 seed, quint32 index)
     return double(z >> 11) / double(1ull << 53);
 }
 
-int alpha256(double t)
-{
-    return int(std::lround(std::clamp(t, 0.0, 1.0) * 256));
-}
-
 void forRows(const QImage &out, const std::function<void(int, int)> &f)
 {
     lumora::imaging::detail::forEachBand(out.height(), qint64(out.width()) * out.height(), f);
@@ -134,22 +129,6 @@ void copyPicture(QImage &out, const QImage &src)
     forRows(out, [&](int first, int last) {
         for (int y = first; y < last; ++y)
             std::memcpy(rows(y), src.constScanLine(y), bytes);
-    });
-}
-
-void blendPictures(QImage &out, const QImage &a, const QImage *b, int alpha)
-{
-    const auto rows = writableRows(out);
-    const int w = out.width();
-    const quint32 k = quint32(std::clamp(alpha, 0, 256));
-    forRows(out, [&](int first, int last) {
-        for (int y = first; y < last; ++y) {
-            auto *o = reinterpret_cast<QRgb *>(rows(y));
-            const QRgb *p = row(a, y);
-            const QRgb *q = b ? row(*b, y) : nullptr;
-            for (int x = 0; x < w; ++x)
-                o[x] = mixPixel(p[x], q ? q[x] : 0u, k);
-        }
     });
 }
 

@@ -40,34 +40,10 @@ enum Side : int
 
 // A number in [0, 1) fixed by seed and index.
 double unitRandom(quint32 seed, quint32 index);
-// A number in [0, 1) for each pixel, fixed by seed.
-inline quint32 pixelHash(int x, int y, quint32 seed)
-{
-    quint32 h = quint32(x) * 0x9E3779B1u ^ quint32(y) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return h;
-}
-
-// (1 - alpha) * a + alpha * b per channel, alpha in 0..256; b null is black.
-inline QRgb mixPixel(QRgb a, QRgb b, quint32 alpha)
-{
-    const quint32 rb = (((a & 0xff00ffu) * (256 - alpha) + (b & 0xff00ffu) * alpha) >> 8) & 0xff00ffu;
-    const quint32 g = (((a & 0x00ff00u) * (256 - alpha) + (b & 0x00ff00u) * alpha) >> 8) & 0x00ff00u;
-    return 0xff000000u | rb | g;
-}
-
-int alpha256(double t);
-
 // Runs f(y) for every row of out, in bands over the cores.
 void forRows(const QImage &out, const std::function<void(int first, int last)> &f);
 
 void copyPicture(QImage &out, const QImage &src);
-// out = (1 - alpha) * a + alpha * b; b null blends with black.
-void blendPictures(QImage &out, const QImage &a, const QImage *b, int alpha);
 // The part `source` of src drawn into `target` of out (nearest pixel, any
 // scale), clipped to out.
 void place(QImage &out, const QImage &src, const QRect &source, const QRect &target);
