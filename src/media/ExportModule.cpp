@@ -7,6 +7,7 @@
 // the source's codecs and the part begins on a key frame (fast, no loss);
 // otherwise decoded and written again as Motion JPEG pictures and 16-bit
 // PCM sound, which every AVI player reads.
+#include "FfmpegHandles.h"
 #include "MediaExportModule.h"
 
 #include <algorithm>
@@ -25,46 +26,9 @@ extern "C" {
 
 namespace {
 
-constexpr AVRational milliseconds{1, 1000};
+using namespace lumora::media::ffmpeg;
 
-struct InputDeleter
-{
-    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
-};
-struct OutputDeleter
-{
-    void operator()(AVFormatContext *c) const
-    {
-        if (c->pb && !(c->oformat->flags & AVFMT_NOFILE))
-            avio_closep(&c->pb);
-        avformat_free_context(c);
-    }
-};
-struct CodecDeleter
-{
-    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket *p) const { av_packet_free(&p); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame *f) const { av_frame_free(&f); }
-};
-struct ScaleDeleter
-{
-    void operator()(SwsContext *s) const { sws_freeContext(s); }
-};
-struct ResampleDeleter
-{
-    void operator()(SwrContext *s) const { swr_free(&s); }
-};
-using Input = std::unique_ptr<AVFormatContext, InputDeleter>;
-using Output = std::unique_ptr<AVFormatContext, OutputDeleter>;
-using Codec = std::unique_ptr<AVCodecContext, CodecDeleter>;
-using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
-using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+constexpr AVRational milliseconds{1, 1000};
 
 class Export
 {

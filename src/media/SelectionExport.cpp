@@ -3,40 +3,20 @@
 #include "SelectionExport.h"
 
 #include "MediaExportModule.h"
-#include "codecs/ChildProcessDecode.h"
+#include "MediaModules.h"
 
-#include <QDir>
 #include <QFile>
-#include <QLibrary>
 #include <mutex>
 
 namespace {
-
-const char *const moduleFile = "lumora-media-export.so";
 
 MediaExportEntry g_entry = nullptr;
 QString g_loadError;
 
 void load()
 {
-    const QString path = lumora::codecs::findInCodecModuleFolders(QString::fromLatin1(moduleFile));
-    if (path.isEmpty()) {
-        g_loadError = QStringLiteral("The export module is missing: %1 was not found in %2.")
-                          .arg(QString::fromLatin1(moduleFile),
-                               QDir::toNativeSeparators(
-                                   lumora::codecs::codecModuleFolders().join(QStringLiteral(", "))));
-        return;
-    }
-    // Never unloaded: QLibrary leaves the library loaded when destroyed.
-    QLibrary library(path);
-    if (!library.load()) {
-        g_loadError = QStringLiteral("The export module cannot be loaded: %1").arg(library.errorString());
-        return;
-    }
-    g_entry = reinterpret_cast<MediaExportEntry>(library.resolve(LUMORA_MEDIA_EXPORT_ENTRY_NAME));
-    if (!g_entry)
-        g_loadError = QStringLiteral("The export module %1 belongs to another build of Lumora.")
-                          .arg(QDir::toNativeSeparators(path));
+    g_entry = reinterpret_cast<MediaExportEntry>(lumora::media::loadMediaModule(
+        "lumora-media-export.so", LUMORA_MEDIA_EXPORT_ENTRY_NAME, &g_loadError));
 }
 
 } // namespace
