@@ -81,10 +81,18 @@ TMDIChild4::TMDIChild4(TFolderList *fileList, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TMDIChild4"));
     setWindowTitle(Globals().AppTitle.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" Slide Show"));
-    Globals().SlideEditorOpen = true;
     buildControls();
     connectControls();
     clearShow();
+    // A new editor starts a new show, in manual selection.
+    TGlobals &g = Globals();
+    g.SlideEditorOpen = true;
+    g.SlideShowAutoAdd = false;
+    showAutoMode();
+    g.Slides.RunFromEditor = false;
+    m_settings = ShowSettings();
+    showSettings();
+    ListBox1->setCurrentRow(0);
 }
 
 TMDIChild4::~TMDIChild4()
@@ -321,14 +329,4 @@ void TMDIChild4::showEvent(QShowEvent *event)
     applyScheme(this, {SchemeRow::Main, SchemeRow::List, SchemeRow::Button, SchemeRow::HotKey});
     const TColorScheme &colors = Globals().Colors;
     Image1->setBackground(toQColor(colors.PictureColor), toQColor(colors.PictureColorEnd));
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    TGlobals &g = Globals();
-    g.SlideShowAutoAdd = false;
-    showAutoMode();
-    g.Slides.RunFromEditor = false;
-    m_settings = ShowSettings();
-    showSettings();
-    ListBox1->setCurrentRow(0);
 }

@@ -55,7 +55,7 @@ public:
     bool OpenImage1(const QString &path);
 
     // The show as the editor holds it.
-    lumora::slideshow::SlideShow show() const;
+    lumora::slideshow::SlideShow currentShow() const;
     const lumora::slideshow::ShowSettings &settings() const { return m_settings; }
     QString testPicture() const { return m_testPicture; }
 
@@ -105,7 +105,6 @@ private:
     QPointer<TFolderList> m_fileList;
     lumora::slideshow::ShowSettings m_settings;
     QString m_testPicture;
-    bool m_shownOnce = false;
 
     // The transition tried on the preview, timed by the clock.
     QTimer *m_previewTimer = nullptr;

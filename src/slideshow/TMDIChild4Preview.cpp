@@ -103,7 +103,7 @@ void TMDIChild4::previewFrame()
 
 void TMDIChild4::SlideExportBtnClick()
 {
-    const SlideShow s = show();
+    const SlideShow s = currentShow();
     if (s.pictures.isEmpty()) {
         Msg::info(this, QStringLiteral("Please Select File to Add to Slide Show"));
         return;

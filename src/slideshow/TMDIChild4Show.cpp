@@ -77,7 +77,7 @@ void TMDIChild4::clearShow()
     TreeView1->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("Audio")}));
 }
 
-SlideShow TMDIChild4::show() const
+SlideShow TMDIChild4::currentShow() const
 {
     SlideShow s;
     s.settings = m_settings;
@@ -267,7 +267,7 @@ void TMDIChild4::WriteSlideShow()
 bool TMDIChild4::WriteShowTo(const QString &path)
 {
     Globals().Slides.SlideShowFile = path;
-    if (writeSlideShow(path, show()))
+    if (writeSlideShow(path, currentShow()))
         return true;
     Msg::info(this, Msg::fileProblem(QStringLiteral("Could not Save the Slide Show - ") + path, QString(),
                                      QLatin1StringView(Msg::kSaveAdvice)));

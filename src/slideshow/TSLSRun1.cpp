@@ -140,14 +140,15 @@ void TSLSRun1::showPicture(int, const QString &path)
 {
     m_shown << path;
     m_to = m_loader->take(path);
+    const QSize slideSize = m_to.slide.size();
     const ShowSettings &s = m_runner->settings();
     m_from = Image1->frame();
     if (s.EffectMode == 3) {
         const int projection = static_cast<int>(std::lround(screenFactor(s.ScreenPercent) * 450));
-        m_from = rotationFrame(m_to.picture, size(), RotationFrames - 1, projection, lookOf(s));
+        m_from = rotationFrame(m_to.picture, slideSize, RotationFrames - 1, projection, lookOf(s));
     }
-    if (m_from.size() != size())
-        m_from = composeSlide(QImage(), size(), lookOf(s));
+    if (m_from.size() != slideSize)
+        m_from = composeSlide(QImage(), slideSize, lookOf(s));
     m_effectStart = m_runner->now();
     prefetchNext();
     // Drawing the still slide stops the frames again.
@@ -164,11 +165,12 @@ void TSLSRun1::drawFrame()
     switch (f.kind) {
     case EffectFrame::Rotation: {
         const int projection = static_cast<int>(std::lround(screenFactor(s.ScreenPercent) * 450));
-        Image1->setFrame(rotationFrame(m_to.picture, size(), f.rotationFrame, projection, lookOf(s)));
+        Image1->setFrame(
+            rotationFrame(m_to.picture, m_to.slide.size(), f.rotationFrame, projection, lookOf(s)));
         break;
     }
     case EffectFrame::Transition: {
-        QImage out(size(), QImage::Format_RGB32);
+        QImage out(m_to.slide.size(), QImage::Format_RGB32);
         lumora::imaging::transitions::byType(transitionType(s.TransitionNo))
             .render(out, m_from, m_to.slide, f.t);
         Image1->setFrame(out);

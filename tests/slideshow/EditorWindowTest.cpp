@@ -178,7 +178,7 @@ TEST_F(ShowEditor, ChangedSettingsAreSavedWithTheShow)
 {
     fill();
     editor->CMBSSTIME->setCurrentIndex(29);
-    QTest::mouseClick(editor->EffectButtons->button(0), Qt::LeftButton);
+    editor->EffectButtons->button(0)->click();
     editor->ListBox1->setCurrentRow(7);
     emit editor->ListBox1->itemClicked(editor->ListBox1->currentItem());
     auto answer = chooseFile(path("SlideShow/Changed.Sls"));
