@@ -185,6 +185,7 @@ void TSLSRun1::drawFrame()
 
 void TSLSRun1::missingPicture(const QString &path)
 {
+    prefetchNext();
     Msg::error(this,
                QStringLiteral("File : ") + path + QStringLiteral(" Cannot be Displayed - Check File Path "));
 }
