@@ -178,7 +178,11 @@ public:
     // Slide shows: what the show editor and the show player share.
     struct SlideShowChoices
     {
-        int Unused = 0;
+        QString SlideShowFile; // the show last saved or opened, which the player runs
+        int ScreenPercent = 0; // share of the screen the player takes: 0..3 = 100, 75, 50, 25
+        bool CenterWindow = true;
+        bool RunFromEditor = false; // the player was started by the editor's Run button
+        bool RunOnFolder = false;   // the player shows the folder of the main window's file list
     };
     SlideShowChoices Slides;
 

@@ -246,6 +246,7 @@ void TLumview1::bindCommands()
     connect(&HelpRequests::instance(), &HelpRequests::topicRequested, this, &TLumview1::ShowHelpTopic);
     bind({"SetColorsItem1", "TColorBtn"}, [this] { SetColorsClick(); });
     bind({"SetOptionsItem1", "TPrgOptBtn"}, [this] { SetOptionsClick(); });
+    bindSlideShowCommands();
 
     for (const char *name : {"WindowCascadeItem1", "WindowTileHorzItem1", "WindowTileVertItem1",
                              "WindowMinimizeItem1", "WindowArrangeItem1"}) {
@@ -582,6 +583,10 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
     const QString ext = TFileCatalog::UpperExtension(path);
     if (ext.trimmed().isEmpty() && !httpAddress)
         return;
+    if (ext == QLatin1String(".SLS")) {
+        OpenSlideShowFile(path);
+        return;
+    }
     Catalog.ClassifyExtension(ext);
     g.CdAudio = Catalog.IsCdAudio;
     g.CurrentFile = path;

@@ -30,6 +30,7 @@ class QStatusBar;
 class QTabBar;
 class QTimer;
 class TChildWindows;
+class TMDIChild4;
 class TMDIChild5;
 class THistoryPage;
 class TSetConf1;
@@ -160,6 +161,18 @@ public:
     void TThumbsBtnClick();
     // A thumbnail window of the organizer list's pictures.
     void OrgThumbBtnClick();
+
+    // --- slide shows (TLumview1Slides.cpp) ------------------------------------------
+    // The one show editor while it is open.
+    QPointer<TMDIChild4> SlideEditor;
+    // "Create Slide Show": brings the editor forward, or makes it.
+    void CreateSlideShowClick();
+    // "Run Slide Show" (asks for a show file) and "Run Slide Show on Current
+    // Folder" (the file list's pictures and multimedia files), modal.
+    void RunSlideShowClick(bool onFolder);
+    // A show file handed to the opener: the editor opens it.
+    void OpenSlideShowFile(const QString &path);
+    void bindSlideShowCommands();
 
     // --- child windows and history ------------------------------------------------
     TChildWindows *Children = nullptr;

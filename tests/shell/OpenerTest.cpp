@@ -10,6 +10,7 @@
 #include "shell/HistoryPage.h"
 #include "shell/SidePane.h"
 #include "shell/TLumview1.h"
+#include "slideshow/TMDIChild4.h"
 #include "ui/KindIcons.h"
 
 #include "documents/TGetURL1.h"
@@ -485,6 +486,29 @@ TEST_F(Opener, AddressFromTheFetchDialogShowsItsPictureAndJoinsTheList)
     EXPECT_TRUE(external.isEmpty());
     win->GetURL1->close();
     EXPECT_EQ(readFile("PictList.Ini"), QStringList{address}) << "kept in the application folder";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Opener, AShowFileOpensInTheOneShowEditor)
+{
+    const QString show = path("Music.Sls");
+    writeFile("Music.Sls", {"1,1000,5,10,10,0,2,0,0,256,1,32768,32768,0,255,16711680,255,16711680,255,32768,"
+                            "16711680,8421504,16777215,0,0,0,0,FALSE,FALSE,FALSE,TRUE",
+                            "/m/a.mp3", "/m/b.mp3"});
+    win->OpenFileWindow(show);
+    win->OpenFileWindow(show);
+    win->Commands.actions.value("CreateSlideShowItem1")->trigger();
+    const QList<TMDIChild4 *> editors = win->MDIClient->findChildren<TMDIChild4 *>();
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_EQ(editors[0]->currentShow().audio, QStringList({"/m/a.mp3", "/m/b.mp3"}));
+    EXPECT_EQ(Globals().Slides.SlideShowFile, show);
+    // In automatic mode the side pane's selections reach it.
+    QTest::mouseClick(editors[0]->SlideAutoBtn, Qt::LeftButton);
+    EXPECT_TRUE(win->AutoAddSelected(path("x.jpg")));
+    EXPECT_EQ(editors[0]->currentShow().pictures, QStringList{path("x.jpg")});
 }
 
 } // namespace
