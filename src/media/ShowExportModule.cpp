@@ -217,7 +217,6 @@ private:
         e->time_base = {1, m_job.fps};
         e->framerate = {m_job.fps, 1};
         e->pix_fmt = AV_PIX_FMT_YUV420P;
-        e->gop_size = 2 * m_job.fps;
         e->colorspace = AVCOL_SPC_BT709;
         e->color_primaries = AVCOL_PRI_BT709;
         e->color_trc = AVCOL_TRC_BT709;
