@@ -13,6 +13,7 @@
 #include "views/PictureView.h"
 #include "views/ThumbnailGrid.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -79,17 +81,37 @@ protected:
     std::shared_ptr<ModalAnswer> answerFile(const QString &name, QStringList *filters = nullptr,
                                             std::function<void()> then = {})
     {
-        return answerNextModal([=](QWidget *w) {
-            auto *dialog = qobject_cast<QFileDialog *>(w);
-            ASSERT_NE(dialog, nullptr);
-            if (filters)
-                *filters = dialog->nameFilters();
-            dialog->selectFile(name);
-            if (then)
-                then();
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        return answerNextModal(
+            [=](QWidget *w) {
+                auto *dialog = qobject_cast<QFileDialog *>(w);
+                ASSERT_NE(dialog, nullptr);
+                if (filters)
+                    *filters = dialog->nameFilters();
+                dialog->selectFile(name);
+                if (then)
+                    then();
+                QMetaObject::invokeMethod(dialog, "accept");
+            },
+            kDialogWaitMs);
     }
+    // A message box's button, pressed when the box shows.
+    static std::shared_ptr<ModalAnswer> press(const QString &button)
+    {
+        return answerNextModal(
+            [button](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                ASSERT_NE(box, nullptr);
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text().remove(QLatin1Char('&')) == QString(button).remove(QLatin1Char('&')))
+                        return b->click();
+                ADD_FAILURE() << "no button " << button.toStdString();
+                box->reject();
+            },
+            kDialogWaitMs);
+    }
+    // A loaded machine (tests in parallel with builds) can take long to
+    // show the next dialog.
+    static constexpr int kDialogWaitMs = 60000;
     QList<TMDIChild1 *> pictureWindows() const
     {
         QList<TMDIChild1 *> found;
@@ -119,7 +141,7 @@ TEST_F(FileCommands, SavingATextFileAsCopiesItAndNeverReplaces)
 
     QStringList filters;
     std::shared_ptr<ModalAnswer> refusal;
-    auto dialog = answerFile(path("other.txt"), &filters, [&] { refusal = pressInNextMessageBox("OK"); });
+    auto dialog = answerFile(path("other.txt"), &filters, [&] { refusal = press("OK"); });
     win->SaveActiveFile();
     ASSERT_TRUE(dialog->answered);
     ASSERT_EQ(filters.size(), 1);
@@ -138,13 +160,15 @@ TEST_F(FileCommands, SavingAPictureWithoutExtensionTakesTheJpegFilters)
     writePicture("red.png", Qt::red);
     win->OpenFileWindow(path("red.png"));
     ASSERT_TRUE(waitForPictures(win->MDIClient));
-    auto dialog = answerNextModal([&](QWidget *w) {
-        auto *d = qobject_cast<QFileDialog *>(w);
-        ASSERT_NE(d, nullptr);
-        d->selectNameFilter(d->nameFilters().first()); // "JPEG Bitmap (JPG)"
-        d->selectFile(path("red"));
-        QMetaObject::invokeMethod(d, "accept");
-    });
+    auto dialog = answerNextModal(
+        [&](QWidget *w) {
+            auto *d = qobject_cast<QFileDialog *>(w);
+            ASSERT_NE(d, nullptr);
+            d->selectNameFilter(d->nameFilters().first()); // "JPEG Bitmap (JPG)"
+            d->selectFile(path("red"));
+            QMetaObject::invokeMethod(d, "accept");
+        },
+        kDialogWaitMs);
     win->SaveActiveFile();
     EXPECT_TRUE(dialog->answered);
     QFile saved(path("red.jpg"));
@@ -161,9 +185,8 @@ TEST_F(FileCommands, RenameAsksBeforeReplacingAndKeepsItsFilterList)
     // No: both files stay as they are.
     QStringList firstFilters, secondFilters, saveFilters;
     std::shared_ptr<ModalAnswer> target, question;
-    answerFile(path("a.jpg"), &firstFilters, [&] {
-        target = answerFile(path("b.jpg"), &saveFilters, [&] { question = pressInNextMessageBox("&No"); });
-    });
+    answerFile(path("a.jpg"), &firstFilters,
+               [&] { target = answerFile(path("b.jpg"), &saveFilters, [&] { question = press("&No"); }); });
     win->CopyRenameFile("R");
     ASSERT_TRUE(question && question->answered);
     EXPECT_EQ(question->seenText, "Do You want to Replace File - " + path("b.jpg") + "?");
@@ -172,9 +195,8 @@ TEST_F(FileCommands, RenameAsksBeforeReplacingAndKeepsItsFilterList)
     EXPECT_EQ(bytesOf("b.jpg"), "picture b");
 
     // Yes: replaced. The open dialog offers the same list as the first time.
-    answerFile(path("a.jpg"), &secondFilters, [&] {
-        target = answerFile(path("b.jpg"), nullptr, [&] { question = pressInNextMessageBox("&Yes"); });
-    });
+    answerFile(path("a.jpg"), &secondFilters,
+               [&] { target = answerFile(path("b.jpg"), nullptr, [&] { question = press("&Yes"); }); });
     win->CopyRenameFile("R");
     EXPECT_TRUE(question->answered);
     EXPECT_FALSE(QFile::exists(path("a.jpg")));
@@ -189,9 +211,8 @@ TEST_F(FileCommands, AFailedMoveSaysSo)
     writeBytes("a.jpg", "picture a");
     // Nothing can be written there, not even by root.
     std::shared_ptr<ModalAnswer> target, report;
-    answerFile(path("a.jpg"), nullptr, [&] {
-        target = answerFile("/proc/lumora-moved.jpg", nullptr, [&] { report = pressInNextMessageBox("OK"); });
-    });
+    answerFile(path("a.jpg"), nullptr,
+               [&] { target = answerFile("/sys/lumora-moved.jpg", nullptr, [&] { report = press("OK"); }); });
     win->CopyRenameFile("M");
     ASSERT_TRUE(report && report->answered);
     EXPECT_EQ(report->seenText, "Error Copying File - File not Copied.");
@@ -202,7 +223,7 @@ TEST_F(FileCommands, ConvertTakesOnlyPictures)
 {
     writeBytes("notes.txt", "text");
     Globals().CurrentFile = path("notes.txt");
-    auto box = pressInNextMessageBox("OK");
+    auto box = press("OK");
     win->findChild<QAction *>("ConvertFileItem1")->trigger();
     EXPECT_EQ(box->seenText, "Can Only Convert Image or Picture Files.");
     EXPECT_TRUE(win->MDIClient->subWindowList().isEmpty());
@@ -214,7 +235,7 @@ TEST_F(FileCommands, DeleteAsksFirstAndNoKeepsTheFile)
     TFolderList *list = win->PageControl1->PTxShList1;
     list->setFolder(home());
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->selectName("keep.jpg"); }, 5000));
-    auto question = pressInNextMessageBox("&No");
+    auto question = press("&No");
     win->DeleteFileClick();
     EXPECT_EQ(question->seenText, "Do You want to Move to the Trash - " + path("keep.jpg") + "?");
     EXPECT_TRUE(QFile::exists(path("keep.jpg")));
@@ -309,13 +330,15 @@ TEST_F(FileCommands, AcquiringThreePagesSavesAndOpensEachOfThem)
     Globals().FileCommands.ScanSource = "Automatic Document Feeder";
     Globals().FileCommands.ScanPages = 3;
     QSignalSpy done(win.get(), &TLumview1::acquisitionDone);
-    auto options = answerNextModal([](QWidget *w) {
-        auto *dialog = qobject_cast<TScanOptions1 *>(w);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->SourceBox->currentText(), "Automatic Document Feeder");
-        EXPECT_EQ(dialog->PagesEdit->value(), 3);
-        dialog->findChild<QPushButton *>("OKBtn")->click();
-    });
+    auto options = answerNextModal(
+        [](QWidget *w) {
+            auto *dialog = qobject_cast<TScanOptions1 *>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->SourceBox->currentText(), "Automatic Document Feeder");
+            EXPECT_EQ(dialog->PagesEdit->value(), 3);
+            dialog->findChild<QPushButton *>("OKBtn")->click();
+        },
+        kDialogWaitMs);
     win->findChild<QToolButton *>("TTwainBtn")->click();
     ASSERT_TRUE(done.count() > 0 || done.wait(30000));
     EXPECT_TRUE(options->answered);
