@@ -191,7 +191,16 @@ public:
     // One-file commands, scanner and camera sources, screen capture, tips.
     struct FileCommandChoices
     {
-        int Unused = 0;
+        // The scanner or camera chosen in the source list (a SANE device
+        // name); empty: the first source found.
+        QString ScanDevice;
+        // The scanner options dialog's last choices, offered again next time:
+        // dots per inch and mode (0 and empty: as the source is set), paper
+        // source, and the most pages taken from a document feeder (0: all).
+        int ScanResolution = 0;
+        QString ScanMode;
+        QString ScanSource;
+        int ScanPages = 0;
     };
     FileCommandChoices FileCommands;
 

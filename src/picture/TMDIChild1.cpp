@@ -384,6 +384,7 @@ void TMDIChild1::showEvent(QShowEvent *e)
             PictureName = QFileInfo(file).fileName();
             Image1->setImage(m_source.captured);
             m_source.captured = QImage(); // the view holds it now
+            PushUndoSnapshot();           // snapshot 1 is the picture as made
             Modified = true;
             g.PictureFromCapture = false;
             Image1->show();

@@ -77,6 +77,7 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
     buildFrame();
     SetupBrowser();
     bindCommands();
+    SetupFileCommands();
     SetupOrganizer();
     CreateDialogs();
     // Escape anywhere in this window raises the stop flag, whichever control
@@ -465,8 +466,9 @@ void TLumview1::FormShow()
     Timer1->start();
     Timer1Timer();
 
-    // Scanner and camera sources: none are listed.
-    ListBox4->clear();
+    // Scanner and camera sources, found on a worker: the window does not
+    // wait for a search of the network and USB.
+    ListScanSources();
 
     // The file shown last; the welcome page follows the program folder, which
     // may have moved since.
@@ -602,31 +604,7 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
         source.trim = trim;
         // The fetch dialog raised the flag for this address.
         source.fromInternet = g.FromInternet && path.contains(QLatin1String("://"));
-        auto *picture = new TMDIChild1(std::move(source));
-        connect(picture, &TMDIChild1::pictureLoaded, this, [this](const QString &loaded) {
-            // An address that showed its picture joins the fetch dialog's
-            // list; it is not fetched again at the next start.
-            if (!loaded.contains(QLatin1String("://")))
-                StartFile = loaded;
-            else if (Globals().GetURLOpen)
-                GetURL1->addAddress(loaded);
-            // The window was activated before its picture was in.
-            ChildActivated(MDIClient->currentSubWindow());
-        });
-        connect(picture, &TMDIChild1::saveRequested, this, [this, picture] { SaveActiveFile(picture); });
-        ConnectTips(picture);
-        connect(picture, &TMDIChild1::thumbnailsRequested, this, &TLumview1::TThumbsBtnClick);
-        // The window went to another picture of its folder: the lists and
-        // the history follow, and what it skipped is said.
-        connect(picture, &TMDIChild1::pictureReplaced, this, [this](const QString &from, const QString &to) {
-            Children->renameRecord(from, to);
-            History->AddEntry(to, historyImageFor(true, false, false, false));
-        });
-        connect(picture, &TMDIChild1::statusNoteChanged, this, [this, picture](const QString &note) {
-            if (QMdiSubWindow *w = Children->active(); w && w->widget() == picture)
-                SetStatusText(3, note.isEmpty() ? picture->LoadWarning : note);
-        });
-        Children->add(picture, path, 1);
+        AddPictureWindow(std::move(source));
         opened = true;
     }
     if (Catalog.IsText && !Catalog.IsCdAudio) {
@@ -655,6 +633,37 @@ void TLumview1::OpenFileWindowWith(const QString &path, const std::optional<resi
         DeferredFiles << path;
     if (!opened)
         OpenWithRegisteredProgram(path);
+}
+
+TMDIChild1 *TLumview1::AddPictureWindow(PictureSource source)
+{
+    const QString caption = source.path;
+    auto *picture = new TMDIChild1(std::move(source));
+    connect(picture, &TMDIChild1::pictureLoaded, this, [this](const QString &loaded) {
+        // An address that showed its picture joins the fetch dialog's
+        // list; it is not fetched again at the next start.
+        if (!loaded.contains(QLatin1String("://")))
+            StartFile = loaded;
+        else if (Globals().GetURLOpen)
+            GetURL1->addAddress(loaded);
+        // The window was activated before its picture was in.
+        ChildActivated(MDIClient->currentSubWindow());
+    });
+    connect(picture, &TMDIChild1::saveRequested, this, [this, picture] { SaveActiveFile(picture); });
+    ConnectTips(picture);
+    connect(picture, &TMDIChild1::thumbnailsRequested, this, &TLumview1::TThumbsBtnClick);
+    // The window went to another picture of its folder: the lists and
+    // the history follow, and what it skipped is said.
+    connect(picture, &TMDIChild1::pictureReplaced, this, [this](const QString &from, const QString &to) {
+        Children->renameRecord(from, to);
+        History->AddEntry(to, historyImageFor(true, false, false, false));
+    });
+    connect(picture, &TMDIChild1::statusNoteChanged, this, [this, picture](const QString &note) {
+        if (QMdiSubWindow *w = Children->active(); w && w->widget() == picture)
+            SetStatusText(3, note.isEmpty() ? picture->LoadWarning : note);
+    });
+    Children->add(picture, caption, 1);
+    return picture;
 }
 
 void TLumview1::OpenTextWindow(const QString &path, bool document)

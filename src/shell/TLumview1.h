@@ -20,6 +20,8 @@ struct CaptureArea;
 }
 
 class TMDIChild9;
+class QFrame;
+class QImage;
 class QLabel;
 class QListWidget;
 class QMdiArea;
@@ -31,6 +33,7 @@ class QTabBar;
 class QTimer;
 class TChildWindows;
 class TMDIChild4;
+class TMDIChild1;
 class TMDIChild5;
 class THistoryPage;
 class TSetConf1;
@@ -41,6 +44,7 @@ class TGetURL1;
 class FileWalker;
 class FindThread;
 struct FindOutcome;
+struct PictureSource;
 class OrganizerListModel;
 class QAbstractButton;
 class QFileSystemModel;
@@ -298,4 +302,50 @@ private:
     QPointer<QThread> m_organizerThread;
     bool m_shown = false;
     bool m_closed = false;
+
+    // --- one-file commands of the File menu (TLumview1Files.cpp) ----------------------
+public:
+    // Rename ("R") or move ("M") a file the user picks, to a name the user
+    // chooses; an existing file is replaced only after the replace question.
+    void CopyRenameFile(const QString &mode);
+    // The folder list's selected item to the desktop's trash, after asking.
+    void DeleteFileClick();
+    // A picture in CurrentFile: File > Open, then the save dialog for it.
+    void ConvertFileClick();
+    // A new sub-folder of the folder tree's folder, named in place.
+    void CreateNewFolderClick();
+    void CaptureScreenClick();
+    // A contact sheet of the folder list's pictures in a new picture window.
+    void PicturizeClick();
+    // The panel with the scanner and camera sources (ListBox4).
+    void TwainSelectSourceClick();
+    // Pictures from the chosen source, each saved in Pictures/ and opened.
+    void TwainAcquireClick();
+    // A picture made in the program (capture, contact sheet) in a picture
+    // window captioned `caption`, as a new, changed picture.
+    void OpenMadePicture(const QString &caption, const QImage &picture);
+    // Filled once at start-up from the scanner search; the hourglass and
+    // sources list show when it is done.
+    QFrame *Frame2 = nullptr;
+    // The filter list of the rename and move open dialog, built on first use.
+    QStringList RenameFilters;
+
+signals:
+    // The scanner search at start-up has filled ListBox4.
+    void scanSourcesListed();
+    // An acquisition has ended (all its pictures saved and opened).
+    void acquisitionDone();
+
+private:
+    void SetupFileCommands();
+    // The scanner search on a worker; the window does not wait for it.
+    void ListScanSources();
+    // The main window leaves the screen for a capture and comes back after.
+    void CaptureWhenHidden(int waitedMs);
+    void CaptureDone(const QImage &desktop, const QString &error);
+    void AcquireDone(QPointer<TMDIChild5> thumbs, const QList<QImage> &pictures, const QString &error);
+    // The picture window for source, with the main window's connections.
+    TMDIChild1 *AddPictureWindow(PictureSource source);
+    bool m_acquiring = false;
+    Qt::WindowStates m_stateBeforeCapture;
 };

@@ -2,9 +2,11 @@
 #include "TLumview1.h"
 
 #include "ChildWindows.h"
+#include "SidePane.h"
 #include "core/Globals.h"
 #include "picture/SaveFormats.h"
 #include "picture/TMDIChild1.h"
+#include "ui/FolderList.h"
 #include "ui/MessageBoxes.h"
 
 #include <QFile>
@@ -21,36 +23,49 @@ void TLumview1::SaveActiveFile(QWidget *child)
         child = w ? w->widget() : nullptr;
     }
     const QString caption = child ? child->windowTitle() : QString();
-    if (caption.trimmed().isEmpty() && g.CurrentFile.trimmed().isEmpty())
+    // The window may be closed while a dialog below waits.
+    const QPointer<TMDIChild1> picture = qobject_cast<TMDIChild1 *>(child);
+    // A picture window is saved as a picture whatever its caption: a picture
+    // made in the program ("Picturize - " and its folder) has no extension.
+    const bool made = picture && picture->PicturePath.isEmpty();
+    if (!made && caption.trimmed().isEmpty() && g.CurrentFile.trimmed().isEmpty())
         return;
     const QString ext =
         TFileCatalog::UpperExtension(caption.trimmed().isEmpty() ? g.CurrentFile : caption).trimmed();
-    if (ext.isEmpty())
+    if (!made && ext.isEmpty())
         return;
     Catalog.ClassifyExtension(ext);
-    // The window may be closed while a dialog below waits.
-    const QPointer<TMDIChild1> picture = qobject_cast<TMDIChild1 *>(child);
 
-    if (!Catalog.IsPicture || !picture) {
-        // Anything but a picture is saved as a copy of the file itself.
-        QFileDialog SaveDialog1(this, QStringLiteral("Save As"), g.CurrentFile);
+    if (!made && (!Catalog.IsPicture || !picture)) {
+        // Anything but a picture is saved as a copy of the file itself: the
+        // window's own file, or the current file for a window that names none.
+        const QString source = QFileInfo(caption).isFile() ? caption : g.CurrentFile;
+        QFileDialog SaveDialog1(this, QStringLiteral("Save As"), source);
         SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
         SaveDialog1.setOption(QFileDialog::DontUseNativeDialog);
+        // An existing file is never replaced; the dialog's own question
+        // would only offer what is then refused.
+        SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
         SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog1.setNameFilter(QStringLiteral("Same File Type (*.%1)").arg(ext.mid(1)));
+        SaveDialog1.setNameFilter(
+            QStringLiteral("Same File Type (*.%1 *.%2)").arg(ext.mid(1), ext.mid(1).toLower()));
+        SaveDialog1.setDefaultSuffix(QFileInfo(source).suffix());
         if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty())
             return;
         const QString target = SaveDialog1.selectedFiles().first();
         if (QFileInfo::exists(target))
             Msg::info(this, QStringLiteral("The File - ") + target +
                                 QStringLiteral(" - already exists and was not replaced."));
-        else if (!QFile::copy(g.CurrentFile, target))
+        else if (!QFile::copy(source, target))
             Msg::info(this, Msg::fileProblem(QStringLiteral("The File could not be copied to - ") + target,
                                              QString(), QLatin1StringView(Msg::kSaveAdvice)));
         return;
     }
 
-    QFileDialog SaveDialog2(this, QStringLiteral("Save Picture As"), QFileInfo(caption).absolutePath());
+    // In the picture's folder; a made picture starts in the folder list's.
+    const QString folder = QFileInfo(caption).isAbsolute() ? QFileInfo(caption).absolutePath()
+                                                           : PageControl1->PTxShList1->folder();
+    QFileDialog SaveDialog2(this, QStringLiteral("Save Picture As"), folder);
     SaveDialog2.setObjectName(QStringLiteral("SaveDialog2"));
     SaveDialog2.setOption(QFileDialog::DontUseNativeDialog);
     // The replace question below is the program's own.

@@ -7,7 +7,10 @@
 //   time, which is the only name the report has for it;
 // - Qt adopts GStreamer's streaming threads the first time they call into
 //   it (QThread::currentThread) and keeps the record of a thread it did not
-//   start when that thread ends.
+//   start when that thread ends;
+// - SANE's test backend, the virtual scanner of the main window's scanner
+//   tests, loses the buffer of its own reader thread in feeder mode (the
+//   tests keep the library loaded, so its name is on the report).
 // Each is named alone, so a leak anywhere else still fails. GLib, GStreamer
 // and PulseAudio are built without frame pointers: the stacks are taken the
 // slow way here, or the report would stop at g_malloc and name nothing.
@@ -20,5 +23,6 @@ extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:pa_context_new_with_proplist\n"
            "leak:_dl_init\n"
-           "leak:QThread::currentThread\n";
+           "leak:QThread::currentThread\n"
+           "leak:libsane-test.so\n";
 }
