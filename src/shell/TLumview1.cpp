@@ -78,6 +78,7 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
     SetupBrowser();
     bindCommands();
     SetupOrganizer();
+    SetupAlbumEditor();
     CreateDialogs();
     // Escape anywhere in this window raises the stop flag, whichever control
     // has the keyboard.
@@ -682,6 +683,7 @@ void TLumview1::OpenMediaWindow(const QString &path)
     connect(player, &TMDIChild3::startFileChanged, this, [this](const QString &file) { StartFile = file; });
     // A captured frame opens as a picture of its own.
     connect(player, &TMDIChild3::frameCaptured, this, [this](const QString &bmp) { OpenFileWindow(bmp); });
+    ConnectPlayerToAlbums(player);
     Children->add(player, path, 2);
 }
 
