@@ -294,6 +294,8 @@ void TMDIChild6::showEvent(QShowEvent *e)
     LoadOrganizer();
     applyScheme(this, {SchemeRow::Main, SchemeRow::List, SchemeRow::Dialog, SchemeRow::Button});
     Globals().TipsMode = 79;
+    if (Globals().ShowStartTips)
+        emit tipsRequested(79);
     // Inside the main window the frame is what gains and loses activation.
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
         connect(frame, &QMdiSubWindow::windowStateChanged, this,

@@ -133,6 +133,8 @@ signals:
     // Automatic selection went on or off: the folder list allows several
     // selected files while it is on.
     void autoAddChanged(bool on);
+    // The quick tips of this window, when the options ask for them at start.
+    void tipsRequested(int mode);
 
 protected:
     void showEvent(QShowEvent *) override;
