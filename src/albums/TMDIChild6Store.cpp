@@ -92,6 +92,9 @@ void TMDIChild6::markMissing(QTreeWidgetItem *entry)
     // A file that went away stays in its list, greyed, until the user deletes it.
     const QString path = entry->data(0, PathRole).toString();
     const bool missing = !QFileInfo::exists(path);
+    const bool marked = !entry->toolTip(0).isEmpty();
+    if (missing == marked)
+        return;
     entry->setForeground(0, missing ? QBrush(palette().color(QPalette::Disabled, QPalette::Text)) : QBrush());
     entry->setToolTip(0, missing ? path + QStringLiteral(" (missing)") : QString());
 }

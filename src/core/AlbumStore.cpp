@@ -160,9 +160,15 @@ TAlbumStore read(const QString &appFolder, int *skipped)
     for (auto &lists : byCategory)
         store.lists.append(lists);
     if (!store.lists.isEmpty() && readTextLines(entriesFile(appFolder), lines)) {
+        // Entries come grouped by list: the list of the line before is tried first.
+        int at = -1;
         for (const QString &line : lines) {
             const QStringList f = splitFields(line, 5);
-            const int at = store.find(albumCategoryOfKind(f[4]), f[0]);
+            const int category = albumCategoryOfKind(f[4]);
+            const bool sameList = at >= 0 && albumCategoryOfKind(store.lists[at].rec.Kind) == category &&
+                                  store.lists[at].rec.Name.compare(f[0], Qt::CaseInsensitive) == 0;
+            if (!sameList)
+                at = store.find(category, f[0]);
             if (at < 0) {
                 ++passedOver;
                 continue;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDragEnterEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -208,6 +209,9 @@ TEST_F(AlbumEditor, DeleteKeyAsksAndDesktopDropsAdd)
     click(list(0, 0));
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path("b.jpg"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->TreeView1->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(editor->TreeView1->viewport(), &drop);
     EXPECT_EQ(childLabels(list(0, 0)).last(), "b.jpg - " + path("b.jpg"));
