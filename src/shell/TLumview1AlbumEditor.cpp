@@ -44,10 +44,10 @@ QString fileAt(TFolderList *list, const QModelIndex &shown)
 
 // The path of an entry of the Play Lists page: the page is built from the
 // store in its order, so the entry's place names it there.
-QString playListEntryPath(const QTreeWidgetItem *entry, const TAlbumStore &store)
+QString playListEntryPath(QTreeWidgetItem *entry, const TAlbumStore &store)
 {
-    const QTreeWidgetItem *list = entry->parent();
-    const QTreeWidgetItem *category = list ? list->parent() : nullptr;
+    QTreeWidgetItem *list = entry->parent();
+    QTreeWidgetItem *category = list ? list->parent() : nullptr;
     if (!category || category->parent())
         return {};
     const int c = category->treeWidget()->indexOfTopLevelItem(category);
@@ -140,7 +140,7 @@ TAlbumSideSelection TLumview1::AlbumSideSelection() const
     } else if (page == pane->TabSheet3) {
         selection.page = Page::PlayLists;
         const TAlbumStore store = albumstore::read(Globals().AppFolder);
-        for (const QTreeWidgetItem *node : pane->TreeView2->selectedItems())
+        for (QTreeWidgetItem *node : pane->TreeView2->selectedItems())
             if (const QString path = playListEntryPath(node, store); !path.isEmpty())
                 selection.paths << path;
     } else if (page == pane->TabSheet4) {
