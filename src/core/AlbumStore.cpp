@@ -26,8 +26,8 @@ QString pending(const QString &file)
     return file + QStringLiteral(".new");
 }
 
-// Writes lines with CR LF and makes them durable before returning.
-bool writeSynced(const QString &path, const QStringList &lines, QString *error)
+// Writes the bytes and makes them durable before returning.
+bool writeSynced(const QString &path, const QByteArray &bytes, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -35,9 +35,6 @@ bool writeSynced(const QString &path, const QStringList &lines, QString *error)
             *error = file.errorString();
         return false;
     }
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
     const bool ok = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
     if (!ok && error)
         *error = file.errorString();
@@ -163,9 +160,15 @@ TAlbumStore read(const QString &appFolder, int *skipped)
     for (auto &lists : byCategory)
         store.lists.append(lists);
     if (!store.lists.isEmpty() && readTextLines(entriesFile(appFolder), lines)) {
+        // Entries come grouped by list: the list of the line before is tried first.
+        int at = -1;
         for (const QString &line : lines) {
             const QStringList f = splitFields(line, 5);
-            const int at = store.find(albumCategoryOfKind(f[4]), f[0]);
+            const int category = albumCategoryOfKind(f[4]);
+            const bool sameList = at >= 0 && albumCategoryOfKind(store.lists[at].rec.Kind) == category &&
+                                  store.lists[at].rec.Name.compare(f[0], Qt::CaseInsensitive) == 0;
+            if (!sameList)
+                at = store.find(category, f[0]);
             if (at < 0) {
                 ++passedOver;
                 continue;
@@ -180,26 +183,35 @@ TAlbumStore read(const QString &appFolder, int *skipped)
 
 bool write(const QString &appFolder, const TAlbumStore &store, QString *error)
 {
-    QStringList listLines, entryLines;
+    QByteArray listBytes, entryBytes;
+    const auto line = [](QByteArray &to, const QStringList &fields) {
+        to += fields.join(kSeparator).toUtf8() + "\r\n";
+    };
     for (int category = 0; category < int(AlbumCategories.size()); ++category) {
         for (const TAlbumList &list : store.lists) {
             if (albumCategoryOfKind(list.rec.Kind) != category)
                 continue;
             const TORRec &r = list.rec;
-            listLines << QStringList{r.Name, r.Path, r.Description, r.Kind}.join(kSeparator);
+            line(listBytes, {r.Name, r.Path, r.Description, r.Kind});
             for (const TORRec &e : list.entries)
-                entryLines << QStringList{r.Name, e.Name, e.Path, e.Description, e.Kind}.join(kSeparator);
+                line(entryBytes, {r.Name, e.Name, e.Path, e.Description, e.Kind});
         }
     }
+    return replacePair(appFolder, listBytes, entryBytes, error);
+}
+
+bool replacePair(const QString &appFolder, const QByteArray &listsBytes, const QByteArray &entriesBytes,
+                 QString *error)
+{
     const QString lists = listsFile(appFolder), entries = entriesFile(appFolder);
     recoverPair(appFolder);
-    if (!writeSynced(pending(lists), listLines, error) || !writeSynced(pending(entries), entryLines, error)) {
+    if (!writeSynced(pending(lists), listsBytes, error) ||
+        !writeSynced(pending(entries), entriesBytes, error)) {
         QFile::remove(pending(lists));
         QFile::remove(pending(entries));
         return false;
     }
-    QStringList none;
-    if (!writeSynced(commitMark(appFolder), none, error)) {
+    if (!writeSynced(commitMark(appFolder), QByteArray(), error)) {
         QFile::remove(commitMark(appFolder));
         QFile::remove(pending(lists));
         QFile::remove(pending(entries));
@@ -215,6 +227,11 @@ bool write(const QString &appFolder, const TAlbumStore &store, QString *error)
         QFile::remove(commitMark(appFolder));
     }
     return ok;
+}
+
+QString backupCompanion(const QString &chosen)
+{
+    return chosen.left(chosen.size() - 4) + QStringLiteral("D.Pog");
 }
 
 QString checkName(const QString &name)

@@ -11,6 +11,7 @@
 // The two files are one record: they are written as a pair, so a crash
 // leaves the old pair or the new pair, never one of each (see writeAlbumStore).
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,16 @@ TAlbumStore read(const QString &appFolder, int *skipped = nullptr);
 // whose mark exists and throws away new files without one. Returns false
 // with a reason when the pair could not be written (the old pair stays).
 bool write(const QString &appFolder, const TAlbumStore &store, QString *error = nullptr);
+
+// Puts the two files' bytes in place as one pair by the same steps as
+// write(): a restore's copies are byte for byte those of the backup.
+bool replacePair(const QString &appFolder, const QByteArray &listsBytes, const QByteArray &entriesBytes,
+                 QString *error = nullptr);
+
+// A backup is the copy of Organizer.Ini under the chosen name (normally
+// ".Poz") and the copy of OrganizerD.Ini under the chosen name with its last
+// four characters replaced by "D.Pog".
+QString backupCompanion(const QString &chosen);
 
 // Finishes or rolls back a pair write that was cut off (read() calls it).
 void recoverPair(const QString &appFolder);

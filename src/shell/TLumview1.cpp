@@ -79,6 +79,7 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
     bindCommands();
     SetupFileCommands();
     SetupOrganizer();
+    SetupAlbumEditor();
     CreateDialogs();
     // Escape anywhere in this window raises the stop flag, whichever control
     // has the keyboard.
@@ -700,6 +701,7 @@ void TLumview1::OpenMediaWindow(const QString &path)
     // A captured frame opens as a picture of its own.
     connect(player, &TMDIChild3::frameCaptured, this, [this](const QString &bmp) { OpenFileWindow(bmp); });
     ConnectTips(player);
+    ConnectPlayerToAlbums(player);
     Children->add(player, path, 2);
 }
 

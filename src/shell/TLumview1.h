@@ -19,9 +19,12 @@ namespace resizemath {
 struct CaptureArea;
 }
 
+class TMDIChild3;
+class TMDIChild6;
 class TMDIChild9;
 class QFrame;
 class QImage;
+struct TAlbumSideSelection;
 class QLabel;
 class QListWidget;
 class QMdiArea;
@@ -157,6 +160,22 @@ public:
     void PlayAlbumList(bool music, const QStringList &paths);
     // A thumbnail window captioned `caption` holding the pictures of `paths`.
     void ShowAlbumThumbnails(const QString &caption, const QStringList &paths);
+
+    // --- album editor and the store's backup ----------------------------------------------
+    // The one album editor: made on first use, brought forward after that.
+    QPointer<TMDIChild6> AlbumEditor;
+    TMDIChild6 *OpenAlbumEditor();
+    // The backup dialog with backup or restore chosen. An open editor saves
+    // its changes first, and shows the store again after a restore.
+    void ShowBackupRestore(bool restore);
+    // What the editor takes from the side pane: the active page's selected
+    // files, the folder list's files, the folder list's highlight moving on.
+    TAlbumSideSelection AlbumSideSelection() const;
+    QStringList AlbumFolderFiles() const;
+    void AdvanceFileList();
+    // A player's "add to play list" goes to the editor.
+    void ConnectPlayerToAlbums(TMDIChild3 *player);
+    void SetupAlbumEditor();
 
     // --- thumbnails -------------------------------------------------------------------------
     // File > Open: the open dialog, its choice goes to the opener.
