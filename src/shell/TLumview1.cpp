@@ -78,6 +78,7 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
     SetupBrowser();
     bindCommands();
     SetupOrganizer();
+    SetupPlayLists();
     CreateDialogs();
     // Escape anywhere in this window raises the stop flag, whichever control
     // has the keyboard.
@@ -453,8 +454,9 @@ void TLumview1::FormShow()
     if (firstStart)
         FitFirstStartPlacement();
 
-    // The history page, with today's node ready for this session's files.
-    // (The play lists page fills itself.)
+    // The play lists, and the history page with today's node ready for
+    // this session's files.
+    LoadPlayLists();
     History->LoadHistory(g.AppFolder + QStringLiteral("/History.Ini"));
     History->AddTodayNode();
     // Status panels; the date and time are shown at once, not a tick later.
@@ -679,6 +681,18 @@ void TLumview1::OpenMediaWindow(const QString &path)
         }
     }
     auto *player = new TMDIChild3(source);
+    // A play list running from here: the player walks the queue from this
+    // file on and shows the quick show's album over music.
+    if (const TGlobals &g = Globals(); g.PlayListRunning) {
+        QStringList queue;
+        for (int i = 0; i < ListBox5->count(); ++i)
+            queue << ListBox5->item(i)->text();
+        if (const qsizetype at = queue.indexOf(path); at >= 0) {
+            player->setPlayList(queue, int(at));
+            if (g.QuickShowOn)
+                player->setQuickShowPictures(QuickShowPictures(g.QuickShowAlbum));
+        }
+    }
     connect(player, &TMDIChild3::startFileChanged, this, [this](const QString &file) { StartFile = file; });
     // A captured frame opens as a picture of its own.
     connect(player, &TMDIChild3::frameCaptured, this, [this](const QString &bmp) { OpenFileWindow(bmp); });
