@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -26,7 +27,7 @@ namespace {
 QImage photo(int seed)
 {
     QImage img(4000, 3000, QImage::Format_RGB32);
-    QRandomGenerator rng(quint32(seed));
+    QRandomGenerator rng{quint32(seed)};
     for (int y = 0; y < img.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
@@ -79,14 +80,18 @@ int main(int argc, char **argv)
     printer.setOutputFileName(work + QStringLiteral("/album.pdf"));
     printer.setResolution(300);
     std::atomic<bool> stop{false};
+    // The machine may be shared: the processor time of all threads is
+    // printed beside the wall clock.
     QElapsedTimer clock;
     clock.start();
+    const std::clock_t cpuStart = std::clock();
     const bool whole = albumprint::paint(printer, job, stop);
     const double seconds = clock.elapsed() / 1000.0;
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const int pages = (entries + 2) / 3;
-    std::printf("album of %d 12 MP photos, %d pages at 300 dpi: %.2f s, %.3f s a page (aim < 0.2), "
-                "PDF %.1f MB%s\n",
-                entries, pages, seconds, seconds / pages,
+    std::printf("album of %d 12 MP photos, %d pages at 300 dpi: %.2f s, %.3f s a page (aim < 0.2); "
+                "processor %.3f s a page; PDF %.1f MB%s\n",
+                entries, pages, seconds, seconds / pages, cpu / pages,
                 QFileInfo(work + QStringLiteral("/album.pdf")).size() / 1e6, whole ? "" : " (not whole)");
     return whole ? 0 : 1;
 }

@@ -141,7 +141,11 @@ QImage printedPicture(const QString &path, QSize box)
     if (!QFileInfo(path).isFile())
         return {};
     lumora::codecs::DecodeRequest request;
-    request.minimumSize = box;
+    // The box is square: a picture whose width covers the box's width
+    // covers its fitted size either way (a landscape one is as wide as the
+    // box, an upright one narrower), and a landscape photo can then come
+    // from a decode a quarter as large as one that covered both sides.
+    request.minimumSize = QSize(box.width(), 1);
     request.readMetadata = false;
     lumora::codecs::DecodeResult result = lumora::codecs::decodeFile(path, request);
     if (!result.ok())

@@ -347,7 +347,9 @@ void TLumview1::CreateDialogs()
     // TPrintFile1, THTMLFm1, TQuikTips1, TAddEffect1, TADDBlur1, TAddUnShrp1,
     // TFindText1, TImagPrmpt1, TAddPostrz1, TAddLens1, TMergePic1, TMorph1,
     // TPassPrmpt1, TQuikShow1. Each is created here in its place once it is
-    // part of the program.
+    // part of the program. The album printing and quick show dialogs are
+    // made where they are used instead: each shows the albums as they are
+    // at that moment (TLumview1Albums.cpp).
     FindFile1 = new TFindFile1(this);
     connect(FindFile1, &TFindFile1::startFolderChosen, this,
             [this](const QString &folder) { DIWildFileFinder1->setStartFolder(folder); });

@@ -98,7 +98,7 @@ bool TLumview1::LoadPlayLists()
     std::array<QTreeWidgetItem *, AlbumCategories.size()> categories{};
     for (size_t c = 0; c < AlbumCategories.size(); ++c) {
         categories[c] = new QTreeWidgetItem(tree, {QString::fromLatin1(AlbumCategories[c].text)});
-        categories[c]->setIcon(0, kindIcon(AlbumCategories[c].stockImage));
+        categories[c]->setIcon(0, m_playListImages.at(AlbumCategories[c].stockImage));
     }
     const auto fill = [](QTreeWidgetItem *item, const TORRec &rec) {
         item->setText(0, rec.Name + QStringLiteral(" - ") + rec.Description);
@@ -128,7 +128,7 @@ bool TLumview1::LoadPlayLists()
         for (const TORRec &entry : list.entries) {
             auto *leaf = new QTreeWidgetItem(node);
             fill(leaf, entry);
-            leaf->setIcon(0, kindIcon(AlbumCategories[size_t(c)].stockImage));
+            leaf->setIcon(0, m_playListImages.at(AlbumCategories[size_t(c)].stockImage));
             // A file moved or deleted since it was added stays in its list,
             // marked, so the user sees what the list lost.
             if (!QFileInfo::exists(entry.Path.trimmed())) {

@@ -100,7 +100,7 @@ protected:
     QString picture(const QString &name)
     {
         QImage img(120, 80, QImage::Format_RGB32);
-        img.fill(Qt::darkCyan);
+        img.fill(QColor::fromHsv(int(qHash(name) % 360), 200, 200));
         EXPECT_TRUE(img.save(path(name)));
         return path(name);
     }
@@ -113,7 +113,7 @@ TEST_F(AlbumPrint, PictureSheetHoldsThreePicturesAPageAndNamesWhatItCannotPrint)
         const QString name = QStringLiteral("p%1.jpg").arg(i);
         album.entries << TORRec{name, picture(name), QStringLiteral("about %1").arg(i), "A"};
     }
-    album.entries << TORRec{"gone.jpg", path("gone.jpg"), "lost", "A"};
+    album.entries << TORRec{"gone.jpg", "/nowhere/g.jpg", "lost", "A"};
     ASSERT_TRUE(albumstore::write(home(), {{album}}));
 
     TORPrint1 dialog(home());
@@ -131,7 +131,7 @@ TEST_F(AlbumPrint, PictureSheetHoldsThreePicturesAPageAndNamesWhatItCannotPrint)
     for (const char *name : {"p1.jpg", "p2.jpg", "p3.jpg"})
         EXPECT_NE(find(pages[0], QString::fromLatin1(name)), nullptr) << name;
     EXPECT_NE(find(pages[1], QStringLiteral("p4.jpg")), nullptr);
-    EXPECT_NE(find(pages[1], QStringLiteral("Cannot Print Image - ") + path("gone.jpg")), nullptr);
+    EXPECT_NE(find(pages[1], QStringLiteral("Cannot Print Image - /nowhere/g.jpg")), nullptr);
     // The fourth picture starts the second page at the body's top.
     EXPECT_NEAR(find(pages[1], QStringLiteral("p4.jpg"))->yInches, 1.25, 0.1);
 }

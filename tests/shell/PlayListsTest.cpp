@@ -2,6 +2,7 @@
 #include "ScratchHome.h"
 #include "core/AlbumStore.h"
 #include "core/Globals.h"
+#include "media/FittedPicture.h"
 #include "media/TMDIChild3.h"
 #include "picture/TMDIChild5.h"
 #include "shell/SidePane.h"
@@ -51,7 +52,10 @@ protected:
         win = std::make_unique<TLumview1>();
         win->OpenWithRegisteredProgram = [](const QString &) {};
         win->show();
+        win->PageControl1->setCurrentWidget(win->PageControl1->TabSheet3);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
         tree()->expandAll();
+        QApplication::processEvents();
     }
     void TearDown() override
     {
@@ -63,7 +67,6 @@ protected:
     void doubleClick(QTreeWidgetItem *item)
     {
         const QPoint at = tree()->visualItemRect(item).center();
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
     }
     std::unique_ptr<TLumview1> win;
@@ -113,7 +116,7 @@ TEST_F(PlayLists, DoubleClickedMusicListAsksShowsTheQuickShowAndPlaysTheQueue)
         QTimer::singleShot(50, [quickShow] {
             answerNextModal([quickShow](QWidget *dialog) {
                 *quickShow = dialog->objectName() == "TQuikShow1";
-                dialog->findChild<QPushButton *>("CancelBtn")->click();
+                dialog->findChild<QPushButton *>("OKBtn1")->click();
             });
         });
     });
@@ -128,6 +131,9 @@ TEST_F(PlayLists, DoubleClickedMusicListAsksShowsTheQuickShowAndPlaysTheQueue)
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->CurrentFile(), path("s1.mp3"));
     EXPECT_EQ(player->PlayListPosition(), 0);
+    // The album chosen first in the quick show comes up over the music.
+    EXPECT_EQ(Globals().QuickShowAlbum, "Trip");
+    EXPECT_EQ(player->Image1->file(), path("a.jpg"));
 }
 
 TEST_F(PlayLists, DoubleClickedAlbumDoesNothing)
