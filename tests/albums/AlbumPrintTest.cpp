@@ -78,6 +78,14 @@ const Line *find(const std::vector<Line> &page, const QString &text)
     return nullptr;
 }
 
+const Line *exact(const std::vector<Line> &page, const QString &text)
+{
+    for (const Line &line : page)
+        if (line.text == text)
+            return &line;
+    return nullptr;
+}
+
 class AlbumPrint : public ScratchHome
 {
 protected:
@@ -176,13 +184,12 @@ TEST_F(AlbumPrint, EmptyStoreReportIsOnePageOfTheThreeCategories)
     dialog.RDOPTION1->setChecked(true);
     const PdfPages pages = print(dialog);
     ASSERT_EQ(pages.size(), 1u);
-    const Line *photo = find(pages[0], QStringLiteral("Photo Albums"));
+    const Line *photo = exact(pages[0], QStringLiteral("Photo Albums"));
     ASSERT_NE(photo, nullptr);
     EXPECT_NEAR(photo->yInches, 1.55, 0.1);
     // Its rule: as long as the label and six more, 0.15 in below it.
-    const Line *rule = find(pages[0], QString(18, QLatin1Char('-')));
+    const Line *rule = exact(pages[0], QString(18, QLatin1Char('-')));
     ASSERT_NE(rule, nullptr);
-    EXPECT_EQ(rule->text, QString(18, QLatin1Char('-')));
     EXPECT_NEAR(rule->yInches, 1.70, 0.1);
 }
 
