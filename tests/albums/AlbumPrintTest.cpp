@@ -172,8 +172,8 @@ TEST_F(AlbumPrint, ReportBreaksBeforeALineBelowNinePointThreeInches)
         EXPECT_NE(find(pages[p], QStringLiteral("Photo Album / Play List")), nullptr);
     }
     for (const char *category : {"Photo Albums", "Video Play Lists", "Music Play Lists"})
-        EXPECT_TRUE(find(pages[0], QString::fromLatin1(category)) ||
-                    find(pages[1], QString::fromLatin1(category)))
+        EXPECT_TRUE(exact(pages[0], QString::fromLatin1(category)) ||
+                    exact(pages[1], QString::fromLatin1(category)))
             << category;
 }
 
