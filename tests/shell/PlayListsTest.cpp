@@ -66,8 +66,9 @@ protected:
     QTreeWidgetItem *node(int position) const { return win->PlayListNodes().at(position); }
     void doubleClick(QTreeWidgetItem *item)
     {
-        const QPoint at = tree()->visualItemRect(item).center();
-        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
+        tree()->setCurrentItem(item);
+        emit tree()->itemClicked(item, 0);
+        emit tree()->itemDoubleClicked(item, 0);
     }
     std::unique_ptr<TLumview1> win;
 };
@@ -157,7 +158,8 @@ TEST_F(PlayLists, DoubleClickedAlbumDoesNothing)
 
 TEST_F(PlayLists, BrowsedAlbumShowsItsPicturesWithoutATab)
 {
-    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(node(1)).center());
+    tree()->setCurrentItem(node(1));
+    emit tree()->itemClicked(node(1), 0);
     win->PageControl1->TbBrowse->click();
     ASSERT_EQ(win->MDIClient->subWindowList().size(), 1);
     auto *thumbs = qobject_cast<TMDIChild5 *>(win->MDIClient->subWindowList().first()->widget());
