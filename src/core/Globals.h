@@ -170,6 +170,9 @@ public:
     struct AlbumChoices
     {
         int Unused = 0;
+        // The quick show's transition type (1..212), chosen in its dialog;
+        // the player runs it between the album's pictures.
+        int QuickShowTransition = 1;
     };
     AlbumChoices Albums;
 

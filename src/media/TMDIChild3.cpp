@@ -281,8 +281,9 @@ void TMDIChild3::nextSlide()
     }
     const QString file = m_pictures.at(m_nextPicture++);
     // A missing or unreadable picture is passed over; the last one stays.
+    // The transition takes its own five seconds, whatever the display time.
     if (QFileInfo(file).isFile())
-        Image1->load(file);
+        Image1->loadWithTransition(file, Globals().Albums.QuickShowTransition, 5000);
 }
 
 void TMDIChild3::CaptureFrame()

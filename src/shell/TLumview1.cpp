@@ -80,6 +80,7 @@ TLumview1::TLumview1(QWidget *parent) : QMainWindow(parent)
     SetupFileCommands();
     SetupOrganizer();
     SetupAlbumEditor();
+    SetupPlayLists();
     CreateDialogs();
     // Escape anywhere in this window raises the stop flag, whichever control
     // has the keyboard.
@@ -349,7 +350,9 @@ void TLumview1::CreateDialogs()
     // TPrintFile1, THTMLFm1, TQuikTips1, TAddEffect1, TADDBlur1, TAddUnShrp1,
     // TFindText1, TImagPrmpt1, TAddPostrz1, TAddLens1, TMergePic1, TMorph1,
     // TPassPrmpt1, TQuikShow1. Each is created here in its place once it is
-    // part of the program.
+    // part of the program. The album printing and quick show dialogs are
+    // made where they are used instead: each shows the albums as they are
+    // at that moment (TLumview1Albums.cpp).
     FindFile1 = new TFindFile1(this);
     connect(FindFile1, &TFindFile1::startFolderChosen, this,
             [this](const QString &folder) { DIWildFileFinder1->setStartFolder(folder); });
@@ -457,8 +460,9 @@ void TLumview1::FormShow()
     if (firstStart)
         FitFirstStartPlacement();
 
-    // The history page, with today's node ready for this session's files.
-    // (The play lists page fills itself.)
+    // The play lists, and the history page with today's node ready for
+    // this session's files.
+    LoadPlayLists();
     History->LoadHistory(g.AppFolder + QStringLiteral("/History.Ini"));
     History->AddTodayNode();
     // Status panels; the date and time are shown at once, not a tick later.
@@ -697,6 +701,18 @@ void TLumview1::OpenMediaWindow(const QString &path)
         }
     }
     auto *player = new TMDIChild3(source);
+    // A play list running from here: the player walks the queue from this
+    // file on and shows the quick show's album over music.
+    if (const TGlobals &g = Globals(); g.PlayListRunning) {
+        QStringList queue;
+        for (int i = 0; i < ListBox5->count(); ++i)
+            queue << ListBox5->item(i)->text();
+        if (const qsizetype at = queue.indexOf(path); at >= 0) {
+            player->setPlayList(queue, int(at));
+            if (g.QuickShowOn)
+                player->setQuickShowPictures(QuickShowPictures(g.QuickShowAlbum));
+        }
+    }
     connect(player, &TMDIChild3::startFileChanged, this, [this](const QString &file) { StartFile = file; });
     // A captured frame opens as a picture of its own.
     connect(player, &TMDIChild3::frameCaptured, this, [this](const QString &bmp) { OpenFileWindow(bmp); });

@@ -5,6 +5,7 @@
 
 #include "MainMenu.h"
 #include "TLoadForm1.h"
+#include "albums/AlbumIconTable.h"
 #include "core/FileCatalog.h"
 #include "core/OptionsFile.h"
 
@@ -54,6 +55,7 @@ class QFileSystemModel;
 class TSidePane;
 class TQuikTips1;
 class TAbout1;
+class QTreeWidgetItem;
 
 class TLumview1 : public QMainWindow, public TMainState
 {
@@ -160,6 +162,25 @@ public:
     void PlayAlbumList(bool music, const QStringList &paths);
     // A thumbnail window captioned `caption` holding the pictures of `paths`.
     void ShowAlbumThumbnails(const QString &caption, const QStringList &paths);
+    // The page's state: the list last selected (its name and category text)
+    // and the list being played.
+    QString SelectedList, SelectedCategory, PlayListName;
+    // TreeView2's nodes in tree order; a node's position is its index here.
+    QList<QTreeWidgetItem *> PlayListNodes() const;
+    // The position of the first node named `name` under `parent`, by the
+    // album editor's rule (case ignored); -1 when none.
+    int FindOrganizeIndex(const QString &name, const QString &parent) const;
+    // The page's photo albums by name, in tree order.
+    QStringList PhotoAlbumNames() const;
+    // The files of the album the quick show names, in tree order.
+    QStringList QuickShowPictures(const QString &album) const;
+    void TreeView2Click(QTreeWidgetItem *item);
+    void TreeView2DblClick(QTreeWidgetItem *item);
+    // TORSdeShwBtn and a double-click on a list: asks, then plays it.
+    void PlaySelectedList();
+    void TbBrowseClick();
+    // The album printing dialog.
+    void PrintAlbumsClick();
 
     // --- album editor and the store's backup ----------------------------------------------
     // The one album editor: made on first use, brought forward after that.
@@ -310,6 +331,10 @@ private:
     // The stop picture while a search, pass or load runs; the search picture otherwise.
     void SetSearchPicture(QAbstractButton *button, bool running);
     void SetupOrganizer();
+    void SetupPlayLists();
+    // The Play Lists page's image list: the stock images, then list icons.
+    QList<QIcon> m_playListImages;
+    std::unique_ptr<TAlbumIconTable> m_playListIcons;
     // Caption, status panels and the file to reopen follow the active child.
     void ChildActivated(QMdiSubWindow *w);
     void OpenFileWindowWith(const QString &path, const std::optional<resizemath::CaptureArea> &trim);
