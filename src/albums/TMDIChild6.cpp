@@ -172,6 +172,10 @@ void TMDIChild6::buildControls()
     // The tree and the panel share the width left of the button column; the
     // tree takes all of it while the panel is hidden.
     auto *work = new QHBoxLayout;
+    // The panel's long caption would otherwise claim the width the tree needs.
+    Frame2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Frame2->setMinimumWidth(320);
+    TreeView1->setMinimumWidth(240);
     work->addWidget(TreeView1, 3);
     work->addWidget(Frame2, 2);
     auto *body = new QHBoxLayout;

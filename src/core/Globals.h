@@ -169,7 +169,6 @@ public:
     // album printing and backup dialogs and the quick slide show share.
     struct AlbumChoices
     {
-        int Unused = 0;
         // The quick show's transition type (1..212), chosen in its dialog;
         // the player runs it between the album's pictures.
         int QuickShowTransition = 1;

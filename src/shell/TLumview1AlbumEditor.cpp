@@ -67,6 +67,7 @@ void TLumview1::SetupAlbumEditor()
 {
     bind({"CreateAlbumsItem1", "TOrganizeBtn"}, [this] { OpenAlbumEditor(); });
     connect(PageControl1->TbNewListBtn, &QPushButton::clicked, this, [this] { OpenAlbumEditor(); });
+    PageControl1->TbNewListBtn->setEnabled(true);
     bind({"SaveAlbumsItem1"}, [this] { ShowBackupRestore(false); });
     bind({"RestoreAlbumsItem1"}, [this] { ShowBackupRestore(true); });
 }

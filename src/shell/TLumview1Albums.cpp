@@ -142,6 +142,8 @@ bool TLumview1::LoadPlayLists()
     }
     if (!store.lists.isEmpty())
         PageControl1->Label10->setText(SelectedList);
+    // The lists show at once; their entries open on demand.
+    tree->expandToDepth(0);
     return bothFiles;
 }
 

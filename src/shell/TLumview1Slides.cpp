@@ -35,7 +35,9 @@ void TLumview1::CreateSlideShowClick()
             if (editor)
                 editor->AddSlideShowFile(path);
         };
-        Children->add(SlideEditor, SlideEditor->windowTitle(), 9);
+        // The editor opens maximized: its lists, settings and preview need the room.
+        if (QMdiSubWindow *frame = Children->add(SlideEditor, SlideEditor->windowTitle(), 9))
+            frame->showMaximized();
     }
     PageControl1->setCurrentWidget(PageControl1->TabSheet1);
 }
