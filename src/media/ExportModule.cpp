@@ -75,13 +75,7 @@ private:
 
 bool Export::fail(const char *what, int code)
 {
-    if (code < 0) {
-        char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(code, reason, sizeof reason);
-        std::snprintf(m_job.error, sizeof m_job.error, "%s (%s).", what, reason);
-    } else {
-        std::snprintf(m_job.error, sizeof m_job.error, "%s.", what);
-    }
+    describeFailure(m_job.error, sizeof m_job.error, what, code);
     return false;
 }
 

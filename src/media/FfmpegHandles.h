@@ -1,6 +1,8 @@
 #pragma once
 // Owners of the FFmpeg objects the export modules use, so every way out of
 // an export frees them. Internal to the modules over FFmpeg.
+#include <cstddef>
+#include <cstdio>
 #include <memory>
 
 extern "C" {
@@ -11,6 +13,19 @@ extern "C" {
 }
 
 namespace lumora::media::ffmpeg {
+
+// Writes the reason a step failed into a module's error buffer: "what."
+// or, with FFmpeg's error code, "what (FFmpeg's own words)."
+inline void describeFailure(char *out, std::size_t size, const char *what, int code)
+{
+    if (code < 0) {
+        char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(code, reason, sizeof reason);
+        std::snprintf(out, size, "%s (%s).", what, reason);
+    } else {
+        std::snprintf(out, size, "%s.", what);
+    }
+}
 
 struct InputDeleter
 {

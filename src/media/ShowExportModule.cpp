@@ -171,13 +171,7 @@ public:
 private:
     bool fail(const char *what, int code = 0)
     {
-        if (code < 0) {
-            char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-            av_strerror(code, reason, sizeof reason);
-            std::snprintf(m_job.error, sizeof m_job.error, "%s (%s).", what, reason);
-        } else {
-            std::snprintf(m_job.error, sizeof m_job.error, "%s.", what);
-        }
+        describeFailure(m_job.error, sizeof m_job.error, what, code);
         return false;
     }
 
