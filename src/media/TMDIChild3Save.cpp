@@ -3,6 +3,7 @@
 #include "MediaControl.h"
 #include "SelectionExport.h"
 #include "TMDIChild3.h"
+#include "ui/JobProgress.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -32,39 +33,23 @@ void TMDIChild3::SaveSelectionAs(const QString &target)
     const auto startMs = qint64(std::llround(MediaPlayer1->SelectionStart() * 1000));
     const auto endMs = qint64(std::llround(MediaPlayer1->SelectionEnd() * 1000));
 
-    auto *progress = new QProgressDialog(QStringLiteral("Saving %1").arg(QFileInfo(target).fileName()),
-                                         QStringLiteral("Cancel"), 0, 100, this);
-    progress->setObjectName(QStringLiteral("SaveProgress"));
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setMinimumDuration(300);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    progress->setValue(0);
-    // Shared with the worker, which may outlive the window.
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    const TJobProgress progress =
+        startJobProgress(this, QStringLiteral("Saving %1").arg(QFileInfo(target).fileName()), 100,
+                         QStringLiteral("SaveProgress"), 300);
+    const auto cancel = progress.cancel;
     m_exportCancel = cancel;
-    connect(progress, &QProgressDialog::canceled, this, [cancel] { *cancel = true; });
-
-    QPointer<QProgressDialog> bar(progress);
     auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, progress, target] {
-        const QString error = watcher->result();
-        watcher->deleteLater();
-        progress->deleteLater();
-        if (!error.isEmpty() && !m_exportCancel->load())
-            showMessage(QStringLiteral("%1 was not saved: %2").arg(QDir::toNativeSeparators(target), error));
-        emit selectionSaved(target, error);
-    });
-    watcher->setFuture(QtConcurrent::run([source, target, startMs, endMs, cancel, bar] {
-        const auto report = [bar](int percent) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [bar, percent] {
-                    if (bar)
-                        bar->setValue(percent);
-                },
-                Qt::QueuedConnection);
-        };
+    connect(watcher, &QFutureWatcher<QString>::finished, this,
+            [this, watcher, dialog = progress.dialog, target] {
+                const QString error = watcher->result();
+                watcher->deleteLater();
+                dialog->deleteLater();
+                if (!error.isEmpty() && !m_exportCancel->load())
+                    showMessage(
+                        QStringLiteral("%1 was not saved: %2").arg(QDir::toNativeSeparators(target), error));
+                emit selectionSaved(target, error);
+            });
+    watcher->setFuture(QtConcurrent::run([source, target, startMs, endMs, cancel, report = progress.report] {
         return exportSelection(source, target, startMs, endMs, report, *cancel);
     }));
 }

@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "imaging/Transitions.h"
 #include "media/ShowVideoExport.h"
+#include "ui/JobProgress.h"
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -134,38 +135,22 @@ void TMDIChild4::SlideExportBtnClick()
     job.transitionSecs = transitions ? s.settings.TransitionSecs : 0;
     job.pictureSecs = s.settings.PictureSecs;
 
-    auto *progress = new QProgressDialog(QStringLiteral("Exporting %1").arg(QFileInfo(job.target).fileName()),
-                                         QStringLiteral("Cancel"), 0, 1000, this);
-    progress->setObjectName(QStringLiteral("ExportProgress"));
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setMinimumDuration(0);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    progress->setValue(0);
-    // Shared with the worker, which may outlive the window.
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    const TJobProgress progress =
+        startJobProgress(this, QStringLiteral("Exporting %1").arg(QFileInfo(job.target).fileName()), 1000,
+                         QStringLiteral("ExportProgress"), 0);
+    const auto cancel = progress.cancel;
     m_exportCancel = cancel;
-    connect(progress, &QProgressDialog::canceled, this, [cancel] { *cancel = true; });
-
-    const QPointer<QProgressDialog> bar(progress);
     auto *watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, progress, cancel] {
-        const QString error = watcher->result();
-        watcher->deleteLater();
-        progress->deleteLater();
-        if (!error.isEmpty() && !cancel->load())
-            Msg::info(this, error);
-    });
-    watcher->setFuture(QtConcurrent::run([job, cancel, bar] {
-        const auto report = [bar](double done) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [bar, done] {
-                    if (bar)
-                        bar->setValue(static_cast<int>(std::lround(done * 1000)));
-                },
-                Qt::QueuedConnection);
-        };
+    connect(watcher, &QFutureWatcher<QString>::finished, this,
+            [this, watcher, dialog = progress.dialog, cancel] {
+                const QString error = watcher->result();
+                watcher->deleteLater();
+                dialog->deleteLater();
+                if (!error.isEmpty() && !cancel->load())
+                    Msg::info(this, error);
+            });
+    watcher->setFuture(QtConcurrent::run([job, cancel, setValue = progress.report] {
+        const auto report = [setValue](double done) { setValue(static_cast<int>(std::lround(done * 1000))); };
         return lumora::media::exportShowVideo(job, *cancel, report);
     }));
 }
