@@ -2,12 +2,18 @@
 // picture, 1800 frames, no music), timed whole; and, apart, the time the
 // same pictures take to decode and fit, which the target allows on top of
 // what ffmpeg needs to encode 1800 raw frames (run.sh times that).
+//
+//   show_export_bench DATA            times the export
+//   show_export_bench DATA --raw FILE writes the show's 1800 frames to FILE
+//                                     as raw 32-bit BGRA, for ffmpeg
+
 #include "codecs/CodecRegistry.h"
 #include "media/ShowVideoExport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -49,6 +55,26 @@ int main(int argc, char **argv)
     job.fps = 30;
     job.target = data + QStringLiteral("/show.mp4");
 
+    const std::atomic<bool> cancel = false;
+    if (argc > 3 && qstrcmp(argv[2], "--raw") == 0) {
+        QFile raw(QString::fromLocal8Bit(argv[3]));
+        if (!raw.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", argv[3]);
+            return 1;
+        }
+        const uchar *last = nullptr;
+        const qint64 rowBytes = qint64(job.frameSize.width()) * 4;
+        const bool written = media::walkShowFrames(job, cancel, [&](const uchar *pixels, int stride) {
+            last = pixels ? pixels : last;
+            for (int y = 0; y < job.frameSize.height(); ++y)
+                if (raw.write(reinterpret_cast<const char *>(last) + qint64(y) * stride, rowBytes) !=
+                    rowBytes)
+                    return false;
+            return true;
+        });
+        return written ? 0 : 1;
+    }
+
     QElapsedTimer timer;
     timer.start();
     codecs::DecodeRequest request;
@@ -59,7 +85,6 @@ int main(int argc, char **argv)
     const double decode = timer.nsecsElapsed() / 1e9;
 
     timer.restart();
-    const std::atomic<bool> cancel = false;
     const QString error = media::exportShowVideo(job, cancel, {});
     const double total = timer.nsecsElapsed() / 1e9;
     if (!error.isEmpty()) {

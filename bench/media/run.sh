@@ -1,39 +1,177 @@
 #!/usr/bin/env bash
-# The slide-show video export against ffmpeg: a 20-picture show of 60 s at
-# 1920 x 1080 and 30 frames per second (1800 frames, H.264 through libx264,
-# preset veryfast, CRF 20, yuv420p) by show_export_bench, and ffmpeg encoding
-# 1800 raw 32-bit frames of the same size with the same settings. Target:
-# the export takes at most ffmpeg's time plus the pictures' decode time.
+# The player and the slide-show video export, against peer tools:
+#  - show: a 20-picture show of 60 s at 1920 x 1080 and 30 frames per second
+#    (1800 frames, H.264 through libx264, preset veryfast, CRF 20, yuv420p)
+#    by show_export_bench, and ffmpeg encoding 1800 raw 32-bit frames of the
+#    same size with the same settings: the show's own frames (written to a
+#    15 GB raw file first, read from the page cache), and two bounds, one
+#    photo repeated and a moving test picture. The encoder's work depends
+#    on what the frames show, so the show's own frames are the fair peer.
+#    Target: the export takes at most ffmpeg's time plus the pictures'
+#    decode time.
+#  - frames: a 1080p30 H.264 file played in the play control for 20 s after
+#    2 s of settling; the frames the stream should show, those decoded and
+#    those painted. Target: no frame dropped in steady state.
+#  - first: whole programs, process start to the video's first frame on the X
+#    screen (screen_wait watches for the magenta block the test video
+#    carries): Lumora opening the file into its player window against
+#    ffplay -autoexit and gst-play-1.0 (installed through apt when missing),
+#    medians of RUNS runs under one Xvfb started with -noreset.
+#    Target: at most 1.5 times the faster peer.
+#  - export: a 60 s selection of that file saved by stream copy, as the
+#    player's Save Selection does, to AVI (what its dialog offers) and to MP4.
+#    Target: under 1 s.
 #
-# BUILD_DIR needs show_export_bench and the module lumora-show-export from an
-# optimised build:
+# BUILD_DIR needs show_export_bench, player_bench, screen_wait, lumora and the
+# modules lumora-show-export and lumora-media-export from an optimised build:
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
 #         -DLUMORA_BUILD_BENCH=ON -DLUMORA_BUILD_TESTS=OFF
-#   cmake --build build/release --target show_export_bench lumora-show-export
+#   cmake --build build/release
+# Usage: bench/media/run.sh BUILD_DIR [show] [frames] [first] [export]
+# (all when none is named)
 set -euo pipefail
 build=${1:?build folder}
-data=${BENCH_DATA:-$build/bench-data}/show-export
+shift
+parts=${*:-show frames first export}
+wants() { [[ " $parts " == *" $1 "* ]]; }
+runs=${RUNS:-7}
+data=${BENCH_DATA:-$build/bench-data}
 mkdir -p "$data"
+data=$(cd "$data" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true' EXIT
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 
-ours=$("$build/bench/show_export_bench" "$data")
-read -r _ export _ _ decode _ <<<"$ours"
-# Two inputs bound the show's content: one raw photo frame repeated (a
-# show's stills) and a moving test picture (harder than any transition).
-ffmpeg -v error -y -i "$data/show00.jpg" -vf scale=1920:1080 -pix_fmt bgra -f rawvideo "$data/frame.raw"
-encode() {
-  local start
-  start=$(date +%s.%N)
-  ffmpeg -v error -y "$@" -frames:v 1800 -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p \
-    -movflags +faststart "$data/peer.mp4"
-  echo "$(date +%s.%N) - $start" | bc
-}
-still=$(encode -stream_loop -1 -f rawvideo -pix_fmt bgra -s 1920x1080 -r 30 -i "$data/frame.raw")
-moving=$(encode -f lavfi -i "testsrc2=size=1920x1080:rate=30,format=bgra")
-python3 - "$export" "$decode" "$still" "$moving" <<'PY'
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# --- the slide-show export -----------------------------------------------------
+if wants show; then
+  show=$data/show-export
+  mkdir -p "$show"
+  ours=$("$build/bench/show_export_bench" "$show")
+  read -r _ export _ _ decode _ <<<"$ours"
+  # Two inputs bound the show's content: one raw photo frame repeated (a
+  # show's stills) and a moving test picture (harder than any transition).
+  ffmpeg -v error -y -i "$show/show00.jpg" -vf scale=1920:1080 -pix_fmt bgra -f rawvideo "$work/frame.raw"
+  encode() {
+    local start
+    start=$(date +%s.%N)
+    ffmpeg -v error -y "$@" -frames:v 1800 -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p \
+      -movflags +faststart "$work/peer.mp4"
+    echo "$(date +%s.%N) - $start" | bc
+  }
+  still=$(encode -stream_loop -1 -f rawvideo -pix_fmt bgra -s 1920x1080 -r 30 -i "$work/frame.raw")
+  moving=$(encode -f lavfi -i "testsrc2=size=1920x1080:rate=30,format=bgra")
+  own=0
+  free_kb=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
+  if [ "$free_kb" -gt $((16 * 1024 * 1024)) ]; then
+    "$build/bench/show_export_bench" "$show" --raw "$work/show.raw"
+    cat "$work/show.raw" >/dev/null
+    own=$(encode -f rawvideo -pix_fmt bgra -s 1920x1080 -r 30 -i "$work/show.raw")
+    rm -f "$work/show.raw"
+  else
+    echo "  (no room for the show's 15 GB of raw frames in $work: that peer is left out)"
+  fi
+  python3 - "$export" "$decode" "$own" "$still" "$moving" <<'PY'
 import sys
-export, decode, still, moving = map(float, sys.argv[1:])
-print(f"20-picture 60 s 1080p30 show: export {export:.1f} s, decoding its pictures {decode:.1f} s")
-for name, peer in (("still raw frames", still), ("moving raw frames", moving)):
-    print(f"  ffmpeg on 1800 {name}: {peer:.1f} s; ratio export / (ffmpeg + decode) "
-          f"{export / (peer + decode):.2f} (target <= 1.00)")
+export, decode, own, still, moving = map(float, sys.argv[1:])
+print(f"show export, 20 pictures, 60 s at 1080p30: export {export:.1f} s, decoding its pictures {decode:.1f} s")
+for name, peer in (("the show's own raw frames", own), ("one photo's raw frame repeated", still),
+                   ("moving raw test frames", moving)):
+    if peer > 0:
+        print(f"  ffmpeg on 1800 of {name}: {peer:.1f} s; ratio export / (ffmpeg + decode) "
+              f"{export / (peer + decode):.2f} (target <= 1.00)")
 PY
+fi
+
+# --- the player's test video -----------------------------------------------------
+video=$data/player/player-1080p.mp4
+if wants frames || wants first || wants export; then
+  mkdir -p "$data/player"
+  if [ ! -s "$video" ]; then
+    # 90 s of 1080p30 H.264 (a key frame every 2 s) with AAC sound, and a
+    # magenta block on every frame for screen_wait.
+    ffmpeg -v error -y -f lavfi \
+      -i "testsrc2=size=1920x1080:rate=30,drawbox=x=100:y=100:w=600:h=400:color=0xFF00FF:t=fill" \
+      -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 90 -c:v libx264 -preset veryfast -crf 23 -g 60 \
+      -pix_fmt yuv420p -c:a aac -b:a 128k -movflags +faststart "$video.part"
+    mv "$video.part" "$video"
+  fi
+  cat "$video" >/dev/null # in the page cache for every program
+fi
+
+if wants frames || wants first; then
+  if [ -z "${DISPLAY:-}" ]; then
+    # -displayfd picks a free display; -noreset keeps the server as it is
+    # between the programs timed on it.
+    Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xpid=$!
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(cat "$work/display")
+  fi
+  echo "windows on: display $DISPLAY"
+fi
+
+# --- frames decoded and presented --------------------------------------------------
+if wants frames; then
+  "$build/bench/player_bench" frames "$video" 20 >"$work/frames" 2>>"$work/log"
+  expected=$(value expected "$work/frames")
+  decoded=$(value decoded "$work/frames")
+  presented=$(value presented "$work/frames")
+  echo "player 1080p30 H.264, $(value seconds "$work/frames") s after 2 s of settling: $expected frames due," \
+    "$decoded decoded, $presented presented, $((decoded - presented)) dropped (target 0)"
+fi
+
+# --- first frame, whole programs ----------------------------------------------------
+if wants first; then
+  if ! command -v gst-play-1.0 >/dev/null; then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
+    $sudo_cmd apt-get install -y --no-install-recommends gstreamer1.0-tools >/dev/null
+  fi
+  home=$(mktemp -d)
+  # A first run makes Lumora's application folder; each timed run starts
+  # from a copy of it.
+  mkdir -p "$home/lumora-first"
+  LUMORA_HOME=$home/lumora-first LUMORA_EXIT_AFTER_SHOW=1 "$build/lumora" >/dev/null 2>&1 || true
+  first_ms() { # name command...: median ms to the first frame on the screen
+    local name=$1
+    shift
+    for _ in $(seq "$runs"); do
+      rm -rf "$home/lumora" && cp -a "$home/lumora-first" "$home/lumora"
+      "$build/bench/screen_wait" 255 0 255 1500 30000 -- "$@" >>"$work/first-$name" 2>>"$work/log" || true
+      sleep 0.5
+    done
+    median <"$work/first-$name"
+  }
+  # No sound device here: SDL and GStreamer are sent to their silent sinks,
+  # as Lumora's player is when the machine has none.
+  ffplay_ms=$(first_ms ffplay env SDL_AUDIODRIVER=dummy ffplay -autoexit -loglevel quiet "$video")
+  gst_ms=$(first_ms gst-play gst-play-1.0 -q "$video")
+  lumora_ms=$(first_ms lumora env LUMORA_HOME="$home/lumora" "$build/lumora" "$video")
+  faster=$(printf '%s\n%s\n' "$ffplay_ms" "$gst_ms" | sort -n | head -1)
+  echo "player first frame of a 1080p H.264 file, whole program: lumora $lumora_ms ms, ffplay $ffplay_ms ms," \
+    "gst-play-1.0 $gst_ms ms, ratio to the faster $(ratio "$lumora_ms" "$faster") (target <= 1.50)"
+  for name in lumora ffplay gst-play; do
+    echo "  each run, $name: $(tr '\n' ' ' <"$work/first-$name")ms"
+  done
+  rm -rf "$home"
+fi
+
+# --- a 60 s selection by stream copy -------------------------------------------------
+if wants export; then
+  for kind in avi mp4; do
+    for _ in $(seq "$runs"); do
+      "$build/bench/player_bench" export "$video" 10000 70000 "$work/cut.$kind" >>"$work/export-$kind" 2>>"$work/log"
+    done
+    ms=$(awk '$1 == "export_ms" { print $2 }' "$work/export-$kind" | median)
+    length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/cut.$kind")
+    codecs=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$work/cut.$kind" | tr '\n' ' ')
+    echo "player selection export to ${kind^^}, 60 s of 1080p30: $ms ms (target < 1000 ms);" \
+      "the file: $length s, streams ${codecs% }"
+  done
+fi
+
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -45,6 +45,8 @@ private:
     bool openOutput();
     bool seekToStart();
     bool copyPackets();
+    bool startAnnexB(const AVStream *from, AVStream *to);
+    bool writeCopied(AVPacket *packet, bool video);
     bool openEncoders();
     bool reencode();
     bool decodeInto(int index, AVPacket *packet);
@@ -58,6 +60,9 @@ private:
     int m_video = -1; // input stream indexes, -1 when absent
     int m_audio = -1;
     int m_outVideo = -1;
+    // H.264 and HEVC copied from MP4 or Matroska into AVI: their packets
+    // are rewritten with start codes, the form AVI players expect.
+    BitstreamFilter m_annexB;
     int m_outAudio = -1;
     int64_t m_start = 0; // ms
     int64_t m_end = 0;
@@ -182,6 +187,8 @@ bool Export::copyPackets()
         to->codecpar->codec_tag = 0;
         to->time_base = from->time_base;
         *out[i] = to->index;
+        if (map[i] == m_video && !startAnnexB(from, to))
+            return false;
     }
     int code = avio_open(&m_out->pb, m_job.target, AVIO_FLAG_WRITE);
     if (code < 0)
@@ -226,12 +233,61 @@ bool Export::copyPackets()
         packet->stream_index = outIndex;
         packet->pos = -1;
         report(ms);
-        if ((code = av_interleaved_write_frame(m_out.get(), packet.get())) < 0)
-            return fail("The target file cannot be written", code);
+        if (!writeCopied(packet.get(), video))
+            return false;
     }
     if ((code = av_write_trailer(m_out.get())) < 0)
         return fail("The target file cannot be finished", code);
     return true;
+}
+
+bool Export::startAnnexB(const AVStream *from, AVStream *to)
+{
+    const AVCodecParameters *par = from->codecpar;
+    // Length-prefixed units carry their parameter sets in extradata that
+    // begins with version 1; start-code streams need nothing.
+    const bool lengthPrefixed = par->extradata_size > 0 && par->extradata[0] == 1;
+    const bool avi = std::strcmp(m_out->oformat->name, "avi") == 0;
+    if (!avi || !lengthPrefixed || (par->codec_id != AV_CODEC_ID_H264 && par->codec_id != AV_CODEC_ID_HEVC))
+        return true;
+    const AVBitStreamFilter *filter =
+        av_bsf_get_by_name(par->codec_id == AV_CODEC_ID_H264 ? "h264_mp4toannexb" : "hevc_mp4toannexb");
+    AVBSFContext *context = nullptr;
+    if (!filter || av_bsf_alloc(filter, &context) < 0)
+        return fail("The video cannot be rewritten for AVI");
+    m_annexB.reset(context);
+    int code = avcodec_parameters_copy(context->par_in, par);
+    context->time_base_in = from->time_base;
+    if (code < 0 || (code = av_bsf_init(context)) < 0 ||
+        (code = avcodec_parameters_copy(to->codecpar, context->par_out)) < 0)
+        return fail("The video cannot be rewritten for AVI", code);
+    to->codecpar->codec_tag = 0;
+    return true;
+}
+
+// Writes a copied packet, through the start-code filter when there is one.
+bool Export::writeCopied(AVPacket *packet, bool video)
+{
+    int code = 0;
+    if (!video || !m_annexB) {
+        if ((code = av_interleaved_write_frame(m_out.get(), packet)) < 0)
+            return fail("The target file cannot be written", code);
+        return true;
+    }
+    // The filter keeps the packet's times in the input's time base.
+    const int outIndex = packet->stream_index;
+    av_packet_rescale_ts(packet, m_out->streams[outIndex]->time_base, m_annexB->time_base_in);
+    if ((code = av_bsf_send_packet(m_annexB.get(), packet)) < 0)
+        return fail("The video cannot be rewritten for AVI", code);
+    while ((code = av_bsf_receive_packet(m_annexB.get(), packet)) >= 0) {
+        av_packet_rescale_ts(packet, m_annexB->time_base_out, m_out->streams[outIndex]->time_base);
+        packet->stream_index = outIndex;
+        if ((code = av_interleaved_write_frame(m_out.get(), packet)) < 0)
+            return fail("The target file cannot be written", code);
+    }
+    return code == AVERROR(EAGAIN) || code == AVERROR_EOF
+               ? true
+               : fail("The video cannot be rewritten for AVI", code);
 }
 
 Codec openDecoder(AVStream *stream)

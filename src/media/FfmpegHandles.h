@@ -7,6 +7,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -52,6 +53,10 @@ struct FrameDeleter
 {
     void operator()(AVFrame *f) const { av_frame_free(&f); }
 };
+struct FilterDeleter
+{
+    void operator()(AVBSFContext *f) const { av_bsf_free(&f); }
+};
 struct ScaleDeleter
 {
     void operator()(SwsContext *s) const { sws_freeContext(s); }
@@ -65,5 +70,6 @@ using Output = std::unique_ptr<AVFormatContext, OutputDeleter>;
 using Codec = std::unique_ptr<AVCodecContext, CodecDeleter>;
 using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+using BitstreamFilter = std::unique_ptr<AVBSFContext, FilterDeleter>;
 
 } // namespace lumora::media::ffmpeg

@@ -217,6 +217,8 @@ private:
         e->color_range = AVCOL_RANGE_MPEG;
         if (m_out->oformat->flags & AVFMT_GLOBALHEADER)
             e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        // All cores, as the ffmpeg tool does; the library's default is one.
+        e->thread_count = 0;
         av_opt_set(e->priv_data, "preset", "veryfast", 0);
         av_opt_set(e->priv_data, "crf", "20", 0);
         int code = avcodec_open2(e, codec, nullptr);
@@ -264,10 +266,15 @@ private:
 
     bool writePicture(const uint8_t *pixels, int stride, int64_t index)
     {
-        int code = av_frame_make_writable(m_picture.get());
-        if (code < 0)
-            return fail("Out of memory", code);
-        sws_scale(m_scale.get(), &pixels, &stride, 0, m_job.height, m_picture->data, m_picture->linesize);
+        // A repeated frame is sent again as converted the last time.
+        if (pixels) {
+            const int code = av_frame_make_writable(m_picture.get());
+            if (code < 0)
+                return fail("Out of memory", code);
+            sws_scale(m_scale.get(), &pixels, &stride, 0, m_job.height, m_picture->data, m_picture->linesize);
+        } else if (index == 0) {
+            return fail("The show has no first frame");
+        }
         m_picture->pts = index;
         return encode(m_video.get(), m_picture.get(), m_videoStream);
     }

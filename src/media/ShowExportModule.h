@@ -6,7 +6,7 @@
 
 // Raised whenever ShowExportJob changes, so a module of another build is
 // refused instead of called with the wrong layout.
-constexpr int showExportAbi = 1;
+constexpr int showExportAbi = 2;
 
 struct ShowExportJob
 {
@@ -16,8 +16,10 @@ struct ShowExportJob
     int64_t frames;
     const char *const *music; // UTF-8 paths, played one after another
     int musicCount;
-    // Hands over frame `index` as 32-bit rows (QImage::Format_RGB32 bytes);
-    // false stops the export (cancelled).
+    // Hands over frame `index` as 32-bit rows (QImage::Format_RGB32 bytes),
+    // or null pixels when it is the frame before it again (a picture staying
+    // on screen), which then is neither converted nor copied again; false
+    // stops the export (cancelled).
     bool (*frame)(void *context, int64_t index, const uint8_t **pixels, int *stride);
     void *context;
     char error[512]; // set when the export returns false

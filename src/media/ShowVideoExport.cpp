@@ -48,6 +48,12 @@ QImage fittedOnBlack(const QString &path, const QSize &size)
     return slide;
 }
 
+// The encoder takes colour at half resolution, so the sides are even.
+QSize evenSize(const QSize &size)
+{
+    return {std::max(2, size.width() & ~1), std::max(2, size.height() & ~1)};
+}
+
 // The frames in order: for each picture the transition from the one before
 // (black before the first), then the picture alone.
 class Frames
@@ -85,7 +91,9 @@ public:
             m_transition.render(m_out, m_previous, m_current, (within + 1.0) / (m_moving + 1));
             frame = &m_out;
         }
-        *pixels = frame->constBits();
+        // A picture's stay repeats its first frame.
+        const bool repeated = within > m_moving;
+        *pixels = repeated ? nullptr : frame->constBits();
         *stride = int(frame->bytesPerLine());
         if (m_progress)
             m_progress(double(index + 1) / double(count()));
@@ -128,8 +136,7 @@ QString exportShowVideo(const ShowVideoJob &job, const std::atomic<bool> &cancel
     std::call_once(once, load);
     if (!g_entry)
         return g_loadError;
-    // The encoder takes colour at half resolution, so the sides are even.
-    const QSize size(std::max(2, job.frameSize.width() & ~1), std::max(2, job.frameSize.height() & ~1));
+    const QSize size = evenSize(job.frameSize);
     Frames frames(job, size, cancel, progress);
     const QByteArray target = QFile::encodeName(job.target);
     std::vector<QByteArray> names;
@@ -155,6 +162,22 @@ QString exportShowVideo(const ShowVideoJob &job, const std::atomic<bool> &cancel
     // Whatever the module left half-written goes.
     QFile::remove(job.target);
     return QString::fromUtf8(module.error);
+}
+
+bool walkShowFrames(const ShowVideoJob &job, const std::atomic<bool> &cancel,
+                    const std::function<bool(const uchar *pixels, int stride)> &take)
+{
+    if (job.pictures.isEmpty())
+        return true;
+    const std::function<void(double)> noProgress;
+    Frames frames(job, evenSize(job.frameSize), cancel, noProgress);
+    for (int64_t i = 0; i < frames.count(); ++i) {
+        const uint8_t *pixels = nullptr;
+        int stride = 0;
+        if (!frames.frame(i, &pixels, &stride) || !take(pixels, stride))
+            return false;
+    }
+    return true;
 }
 
 } // namespace lumora::media

@@ -35,4 +35,10 @@ struct ShowVideoJob
 QString exportShowVideo(const ShowVideoJob &job, const std::atomic<bool> &cancel,
                         const std::function<void(double)> &progress);
 
+// The frames the export encodes, in order, at the job's even frame size as
+// 32-bit rows; null pixels mean the frame before it again. `take` returns
+// false to stop; so does this, then.
+bool walkShowFrames(const ShowVideoJob &job, const std::atomic<bool> &cancel,
+                    const std::function<bool(const uchar *pixels, int stride)> &take);
+
 } // namespace lumora::media

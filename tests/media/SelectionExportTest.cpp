@@ -63,6 +63,8 @@ TEST_F(SelectionExport, WritesTheMarkedPartByCopyOrAsMotionJpeg)
         {"clip.mp4", "copy.mp4", 0, 1000, 25, "h264"},
         // From a key frame (one each second): copied as well.
         {"clip.avi", "copy.avi", 1000, 2000, 25, "mpeg4"},
+        // H.264 from MP4 into AVI: copied, rewritten with start codes.
+        {"clip.mp4", "keyed.avi", 1000, 2000, 25, "h264"},
         // From between key frames: decoded and written again.
         {"clip.mp4", "cut.avi", 500, 1500, 25, "mjpeg"},
         // To the end of the file when no end is marked.
