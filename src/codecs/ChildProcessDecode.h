@@ -13,6 +13,7 @@
 // LUMORA_DECODE_TIMEOUT_SECONDS when set (the tests shorten it).
 #include "CodecRegistry.h"
 
+#include <QFunctionPointer>
 #include <QStringList>
 
 namespace lumora::codecs {
@@ -26,5 +27,12 @@ DecodeResult decodeInChildProcess(ByteView data, const DecodeRequest &request, c
 // (CodecModules.cpp), and the first of them holding `file` (empty if none).
 QStringList codecModuleFolders();
 QString findInCodecModuleFolders(const QString &file);
+
+// The entry `symbol` of the module file `file` found in those folders,
+// loaded for good; null with `error` set when it is missing, cannot be
+// loaded or belongs to another build. `what` names the module in the
+// message ("The <what> is missing: ...").
+QFunctionPointer loadProgramModule(const QString &file, const QString &what, const char *symbol,
+                                   QString *error);
 
 } // namespace lumora::codecs

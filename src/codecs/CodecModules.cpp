@@ -63,25 +63,34 @@ QString missingCodecModule(const char *name, const char *library)
              QDir::toNativeSeparators(codecModuleFolders().join(QStringLiteral(", "))));
 }
 
-QFunctionPointer loadCodecModule(const char *name, const char *library, const char *symbol, QString *error)
+QFunctionPointer loadProgramModule(const QString &file, const QString &what, const char *symbol,
+                                   QString *error)
 {
-    const QString path = findInCodecModuleFolders(codecModuleFile(name));
+    const QString path = findInCodecModuleFolders(file);
     if (path.isEmpty()) {
-        *error = missingCodecModule(name, library);
+        *error =
+            QStringLiteral("The %1 is missing: %2 was not found in %3.")
+                .arg(what, file, QDir::toNativeSeparators(codecModuleFolders().join(QStringLiteral(", "))));
         return nullptr;
     }
     // Never unloaded: QLibrary leaves the library loaded when destroyed.
     QLibrary module(path);
     if (!module.load()) {
-        *error = QStringLiteral("The %1 codec module cannot be loaded: %2")
-                     .arg(QLatin1StringView(library), module.errorString());
+        *error = QStringLiteral("The %1 cannot be loaded: %2").arg(what, module.errorString());
         return nullptr;
     }
     const QFunctionPointer entry = module.resolve(symbol);
     if (!entry)
-        *error = QStringLiteral("The %1 codec module %2 belongs to another build of Lumora.")
-                     .arg(QLatin1StringView(library), QDir::toNativeSeparators(path));
+        *error = QStringLiteral("The %1 %2 belongs to another build of Lumora.")
+                     .arg(what, QDir::toNativeSeparators(path));
     return entry;
+}
+
+QFunctionPointer loadCodecModule(const char *name, const char *library, const char *symbol, QString *error)
+{
+    return loadProgramModule(codecModuleFile(name),
+                             QStringLiteral("%1 codec module").arg(QLatin1StringView(library)), symbol,
+                             error);
 }
 
 namespace {

@@ -1,17 +1,22 @@
 #include "DocumentBrowser.h"
 
-#include <QCoreApplication>
+#include "WebPane.h"
+#include "codecs/ChildProcessDecode.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QOpenGLContext>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QStackedLayout>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <mutex>
 
-#include <unistd.h>
+// Qt's own setter of the shared context (QtGui exports it; the header is private).
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
 
 namespace {
 
@@ -21,18 +26,35 @@ const char kSearchPage[] = "https://duckduckgo.com/";
 // QWebEngine refuses to show content handed over in memory above 2 MB.
 constexpr qint64 kMaxInlinePage = 2 * 1024 * 1024;
 
-QWebEngineProfile *sharedProfile()
+// Qt WebEngine expects the application to share one OpenGL context with
+// it, made as the application starts (Qt::AA_ShareOpenGLContexts). Made
+// there it would cost every launch the graphics stack's start, so it is made
+// here instead, as the engine's own start-up makes it, just before the
+// engine is loaded; it lives as long as the process.
+void shareOpenGlContext()
 {
-    static QWebEngineProfile *profile = [] {
-        // Chromium will not run its sandbox as root; the program is still
-        // usable by root (a live system, a container) without it.
-        if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        // Off the record: the session's cookies and cache stay in memory and
-        // nothing of the pages a user looked at is left on the disk.
-        return new QWebEngineProfile(QCoreApplication::instance());
-    }();
-    return profile;
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto *context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create(); // on a display without OpenGL the engine draws in software
+    qt_gl_set_global_share_context(context);
+}
+
+// The engine's module, loaded once for the life of the process.
+WebPaneEntry webEngine(QString *error)
+{
+    static std::once_flag once;
+    static WebPaneEntry entry = nullptr;
+    static QString loadError;
+    std::call_once(once, [] {
+        shareOpenGlContext();
+        entry = reinterpret_cast<WebPaneEntry>(lumora::codecs::loadProgramModule(
+            QStringLiteral("lumora-web.so"), QStringLiteral("web engine module"), LUMORA_WEB_PANE_ENTRY_NAME,
+            &loadError));
+    });
+    *error = loadError;
+    return entry;
 }
 
 bool servedPage(const QString &path)
@@ -50,12 +72,11 @@ DocumentBrowser::DocumentBrowser(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-DocumentBrowser::~DocumentBrowser()
+DocumentBrowser::~DocumentBrowser() = default;
+
+QWidget *DocumentBrowser::webView() const
 {
-    // The page belongs to the shared profile's engine: it goes before the
-    // view so the engine never paints into a view being destroyed.
-    if (m_web)
-        delete m_web->page();
+    return m_web ? m_web->widget() : nullptr;
 }
 
 bool DocumentBrowser::isPdf(const QString &fileOrAddress)
@@ -66,13 +87,24 @@ bool DocumentBrowser::isPdf(const QString &fileOrAddress)
 
 void DocumentBrowser::ensureWebView()
 {
-    if (m_web)
+    if (m_web || m_noEngine)
         return;
-    m_web = new QWebEngineView(this);
-    m_web->setObjectName(QStringLiteral("WebView"));
-    m_web->setPage(new QWebEnginePage(sharedProfile(), m_web));
-    connect(m_web, &QWebEngineView::loadFinished, this, &DocumentBrowser::navigationComplete);
-    static_cast<QStackedLayout *>(layout())->addWidget(m_web);
+    QString error;
+    if (const WebPaneEntry entry = webEngine(&error))
+        m_web.reset(entry(webPaneAbi, this));
+    else if (error.isEmpty())
+        error = QStringLiteral("The web engine module belongs to another build of Lumora.");
+    if (!m_web) {
+        // The window stays usable: its text view still shows the source.
+        m_noEngine = new QLabel(error, this);
+        m_noEngine->setObjectName(QStringLiteral("NoWebEngine"));
+        m_noEngine->setWordWrap(true);
+        m_noEngine->setAlignment(Qt::AlignCenter);
+        static_cast<QStackedLayout *>(layout())->addWidget(m_noEngine);
+        return;
+    }
+    m_web->setLoadFinished([this](bool ok) { emit navigationComplete(ok); });
+    static_cast<QStackedLayout *>(layout())->addWidget(m_web->widget());
 }
 
 void DocumentBrowser::ensurePdfView()
@@ -100,7 +132,12 @@ void DocumentBrowser::navigate(const QString &fileOrAddress)
         return;
     }
     ensureWebView();
-    static_cast<QStackedLayout *>(layout())->setCurrentWidget(m_web);
+    if (!m_web) {
+        static_cast<QStackedLayout *>(layout())->setCurrentWidget(m_noEngine);
+        emit navigationComplete(false);
+        return;
+    }
+    static_cast<QStackedLayout *>(layout())->setCurrentWidget(m_web->widget());
     const QUrl url = address ? QUrl(fileOrAddress) : QUrl::fromLocalFile(fileOrAddress);
     if (m_home.isEmpty())
         m_home = url.toString();
@@ -109,7 +146,7 @@ void DocumentBrowser::navigate(const QString &fileOrAddress)
         // as the HTML it holds, with its folder for the pictures it names.
         QFile file(fileOrAddress);
         if (file.size() <= kMaxInlinePage && file.open(QIODevice::ReadOnly)) {
-            m_web->setContent(file.readAll(), QStringLiteral("text/html"), url);
+            m_web->setContent(file.readAll(), url);
             return;
         }
     }

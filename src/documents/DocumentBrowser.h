@@ -1,14 +1,16 @@
 #pragma once
 // The browser view of the text windows: web pages and HTML files in Qt
-// WebEngine, PDF files in Qt PDF. The engine is started only when a window
-// first needs it (it costs a few hundred megabytes and a second), and all
-// windows' pages share one profile, so they share one set of browser
-// processes, cookies and cache for the session.
+// WebEngine, PDF files in Qt PDF. The engine is loaded and started only when
+// a window first needs it (it costs a few hundred megabytes and a second;
+// WebPane.h), and all windows' pages share one profile, so they share one
+// set of browser processes, cookies and cache for the session.
 #include <QWidget>
+#include <memory>
 
+class QLabel;
 class QPdfDocument;
 class QPdfView;
-class QWebEngineView;
+class WebPane;
 
 class DocumentBrowser : public QWidget
 {
@@ -33,7 +35,7 @@ public:
     void search();
 
     // The engines' views once made (tests, the window's focus).
-    QWebEngineView *webView() const { return m_web; }
+    QWidget *webView() const;
     QPdfView *pdfView() const { return m_pdfView; }
 
     static bool isPdf(const QString &fileOrAddress);
@@ -48,7 +50,8 @@ private:
 
     QString m_location;
     QString m_home;
-    QWebEngineView *m_web = nullptr;
+    std::unique_ptr<WebPane> m_web;
+    QLabel *m_noEngine = nullptr; // says why there is no web view
     QPdfView *m_pdfView = nullptr;
     QPdfDocument *m_pdf = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "VideoView.h"
 
+#include "VideoFrameImage.h"
+
 #include <QPainter>
+#include <QRegion>
 #include <QVideoSink>
 
 VideoView::VideoView(QWidget *parent) : QWidget(parent), m_sink(new QVideoSink(this))
@@ -11,6 +14,7 @@ VideoView::VideoView(QWidget *parent) : QWidget(parent), m_sink(new QVideoSink(t
         if (!frame.isValid())
             return;
         m_frame = frame;
+        m_shown = QImage();
         emit frameArrived(frame);
         update();
     });
@@ -24,28 +28,32 @@ void VideoView::setFitted(bool fitted)
 
 QImage VideoView::currentImage() const
 {
-    return m_frame.isValid() ? m_frame.toImage() : QImage();
+    return lumora::media::videoFrameImage(m_frame);
 }
 
 void VideoView::clear()
 {
     m_frame = QVideoFrame();
+    m_shown = QImage();
     update();
 }
 
 void VideoView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    if (!m_frame.isValid())
+    if (!m_frame.isValid() || m_frame.size().isEmpty()) {
+        painter.fillRect(rect(), palette().color(QPalette::Window));
         return;
-    const QImage image = m_frame.toImage();
-    if (image.isNull())
-        return;
-    QSize shown = image.size();
+    }
+    QSize shown = m_frame.size();
     if (m_fitted || shown.width() > width() || shown.height() > height())
         shown.scale(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image);
+    // Converted once per frame, at the size shown; a repaint without a new
+    // frame draws the same picture again.
+    if (m_shown.size() != shown)
+        m_shown = lumora::media::videoFrameImage(m_frame, shown);
+    for (const QRect &band : QRegion(rect()).subtracted(target))
+        painter.fillRect(band, palette().color(QPalette::Window));
+    painter.drawImage(target.topLeft(), m_shown);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the frames of a QVideoSink: at the video's own size, centred (and
 // shrunk only when the view is smaller), or fitted to the view. A frame is
-// turned into a picture only when it is painted, so frames arriving faster
-// than the screen repaints cost no conversion.
+// turned into a picture only when it is painted, and straight at the size
+// shown, so frames arriving faster than the screen repaints cost nothing.
 #include <QVideoFrame>
 #include <QWidget>
 
@@ -31,5 +31,6 @@ protected:
 private:
     QVideoSink *m_sink;
     QVideoFrame m_frame;
+    QImage m_shown; // m_frame as painted last, at the size shown
     bool m_fitted = false;
 };

@@ -33,6 +33,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -318,6 +319,24 @@ void TLumview1::PicturizeClick()
 
 // --- scanners and cameras -------------------------------------------------------------
 
+namespace {
+
+// Asking SANE for its devices makes the network backends look for scanners,
+// which takes seconds; closing the program must not wait for that. The
+// listing runs on a pool of its own that is never joined: a process that
+// ends meanwhile simply ends.
+QThreadPool *scanListingPool()
+{
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return pool;
+}
+
+} // namespace
+
 void TLumview1::ListScanSources()
 {
     ListBox4->clear();
@@ -335,7 +354,7 @@ void TLumview1::ListScanSources()
         }
         emit scanSourcesListed();
     });
-    watcher->setFuture(QtConcurrent::run(&Scanner::listSources));
+    watcher->setFuture(QtConcurrent::run(scanListingPool(), &Scanner::listSources));
 }
 
 void TLumview1::TwainSelectSourceClick()

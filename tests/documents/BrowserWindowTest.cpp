@@ -8,7 +8,6 @@
 
 #include <QPdfView>
 #include <QSignalSpy>
-#include <QWebEngineView>
 
 #include <memory>
 
