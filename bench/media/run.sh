@@ -126,10 +126,11 @@ fi
 
 # --- first frame, whole programs ----------------------------------------------------
 if wants first; then
-  if ! command -v gst-play-1.0 >/dev/null; then
+  # gst-play-1.0 and the X video sinks it needs come in two packages.
+  if ! command -v gst-play-1.0 >/dev/null || ! gst-inspect-1.0 ximagesink >/dev/null 2>&1; then
     sudo_cmd=""
     [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
-    $sudo_cmd apt-get install -y --no-install-recommends gstreamer1.0-tools >/dev/null
+    $sudo_cmd apt-get install -y --no-install-recommends gstreamer1.0-plugins-base-apps gstreamer1.0-x >/dev/null
   fi
   home=$(mktemp -d)
   # A first run makes Lumora's application folder; each timed run starts
@@ -146,12 +147,13 @@ if wants first; then
     done
     median <"$work/first-$name"
   }
-  # No sound device here: SDL and GStreamer are sent to their silent sinks,
-  # as Lumora's player is when the machine has none.
+  # Without a sound device ffplay needs SDL's silent driver to play at all;
+  # GStreamer (gst-play and Lumora's player alike) finds its own way.
   ffplay_ms=$(first_ms ffplay env SDL_AUDIODRIVER=dummy ffplay -autoexit -loglevel quiet "$video")
   gst_ms=$(first_ms gst-play gst-play-1.0 -q "$video")
   lumora_ms=$(first_ms lumora env LUMORA_HOME="$home/lumora" "$build/lumora" "$video")
-  faster=$(printf '%s\n%s\n' "$ffplay_ms" "$gst_ms" | sort -n | head -1)
+  faster=$(printf '%s\n%s\n' "$ffplay_ms" "$gst_ms" | grep . | sort -n | head -1)
+  [ -n "$faster" ] && [ -n "$lumora_ms" ] || { echo "player first frame: a program never showed the video (see $work/log)"; cat "$work/log"; exit 1; }
   echo "player first frame of a 1080p H.264 file, whole program: lumora $lumora_ms ms, ffplay $ffplay_ms ms," \
     "gst-play-1.0 $gst_ms ms, ratio to the faster $(ratio "$lumora_ms" "$faster") (target <= 1.50)"
   for name in lumora ffplay gst-play; do
