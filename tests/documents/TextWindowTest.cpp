@@ -10,7 +10,9 @@
 #include "documents/TextPane.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -108,6 +110,24 @@ TEST_F(TextWindow, SourceOptionShowsAPageAsTextAndTheToggleLeavesIt)
     w->ToggleView();
     EXPECT_FALSE(w->RichEdit1->isHidden());
     EXPECT_TRUE(w->WebBrowser1->isHidden());
+}
+
+TEST_F(TextWindow, WithoutTheWebEngineModuleAPageSaysWhyAndItsSourceStays)
+{
+    writeFile("page.htm", {"<html><body><p>Hello</p></body></html>"});
+    const QString noModules = path("no-modules");
+    QDir().mkpath(noModules);
+    qputenv("LUMORA_CODEC_MODULE_PATH", noModules.toLocal8Bit());
+    auto w = open("page.htm", true);
+    qunsetenv("LUMORA_CODEC_MODULE_PATH");
+    EXPECT_EQ(w->WebBrowser1->webView(), nullptr);
+    auto *why = w->WebBrowser1->findChild<QLabel *>(QStringLiteral("NoWebEngine"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_TRUE(why->text().startsWith(QStringLiteral("The web engine module is missing: lumora-web.so")))
+        << why->text().toStdString();
+    w->ToggleView();
+    EXPECT_EQ(w->RichEdit1->find(QStringLiteral("<p>hello"), 0), QStringLiteral("<html><body>").size());
 }
 
 TEST_F(TextWindow, FontChosenIsKeptForTheNextWindow)
