@@ -48,10 +48,11 @@ WebPaneEntry webEngine(QString *error)
     static WebPaneEntry entry = nullptr;
     static QString loadError;
     std::call_once(once, [] {
-        shareOpenGlContext();
+        const QString module = QStringLiteral("lumora-web.so");
+        if (!lumora::codecs::findInCodecModuleFolders(module).isEmpty())
+            shareOpenGlContext();
         entry = reinterpret_cast<WebPaneEntry>(lumora::codecs::loadProgramModule(
-            QStringLiteral("lumora-web.so"), QStringLiteral("web engine module"), LUMORA_WEB_PANE_ENTRY_NAME,
-            &loadError));
+            module, QStringLiteral("web engine module"), LUMORA_WEB_PANE_ENTRY_NAME, &loadError));
     });
     *error = loadError;
     return entry;
