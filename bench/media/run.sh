@@ -40,9 +40,7 @@ mkdir -p "$data"
 data=$(cd "$data" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true' EXIT
-median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
+source "$(dirname "$0")/../common.sh"
 
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -103,14 +101,7 @@ if wants frames || wants first || wants export; then
 fi
 
 if wants frames || wants first; then
-  if [ -z "${DISPLAY:-}" ]; then
-    # -displayfd picks a free display; -noreset keeps the server as it is
-    # between the programs timed on it.
-    Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xpid=$!
-    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=:$(cat "$work/display")
-  fi
+  [ -n "${DISPLAY:-}" ] || start_xvfb
   echo "windows on: display $DISPLAY"
 fi
 
@@ -128,36 +119,21 @@ fi
 if wants first; then
   # gst-play-1.0 and the X video sinks it needs come in two packages.
   if ! command -v gst-play-1.0 >/dev/null || ! gst-inspect-1.0 ximagesink >/dev/null 2>&1; then
-    sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
-    $sudo_cmd apt-get install -y --no-install-recommends gstreamer1.0-plugins-base-apps gstreamer1.0-x >/dev/null
+    install_packages gstreamer1.0-plugins-base-apps gstreamer1.0-x
   fi
   home=$(mktemp -d)
-  # A first run makes Lumora's application folder; each timed run starts
-  # from a copy of it.
-  mkdir -p "$home/lumora-first"
-  LUMORA_HOME=$home/lumora-first LUMORA_EXIT_AFTER_SHOW=1 "$build/lumora" >/dev/null 2>&1 || true
-  first_ms() { # name command...: median ms to the first frame on the screen
-    local name=$1
-    shift
-    for _ in $(seq "$runs"); do
-      rm -rf "$home/lumora" && cp -a "$home/lumora-first" "$home/lumora"
-      "$build/bench/screen_wait" 255 0 255 1500 30000 -- "$@" >>"$work/first-$name" 2>>"$work/log" || true
-      sleep 0.5
-    done
-    median <"$work/first-$name"
-  }
+  lumora_first_home "$home"
   # Without a sound device ffplay needs SDL's silent driver to play at all;
   # GStreamer (gst-play and Lumora's player alike) finds its own way.
-  ffplay_ms=$(first_ms ffplay env SDL_AUDIODRIVER=dummy ffplay -autoexit -loglevel quiet "$video")
-  gst_ms=$(first_ms gst-play gst-play-1.0 -q "$video")
-  lumora_ms=$(first_ms lumora env LUMORA_HOME="$home/lumora" "$build/lumora" "$video")
+  ffplay_ms=$(screen_ms ffplay env SDL_AUDIODRIVER=dummy ffplay -autoexit -loglevel quiet "$video")
+  gst_ms=$(screen_ms gst-play gst-play-1.0 -q "$video")
+  lumora_ms=$(screen_ms lumora env LUMORA_HOME="$home/lumora" "$build/lumora" "$video")
   faster=$(printf '%s\n%s\n' "$ffplay_ms" "$gst_ms" | grep . | sort -n | head -1)
   [ -n "$faster" ] && [ -n "$lumora_ms" ] || { echo "player first frame: a program never showed the video (see $work/log)"; cat "$work/log"; exit 1; }
   echo "player first frame of a 1080p H.264 file, whole program: lumora $lumora_ms ms, ffplay $ffplay_ms ms," \
     "gst-play-1.0 $gst_ms ms, ratio to the faster $(ratio "$lumora_ms" "$faster") (target <= 1.50)"
   for name in lumora ffplay gst-play; do
-    echo "  each run, $name: $(tr '\n' ' ' <"$work/first-$name")ms"
+    echo "  each run, $name: $(tr '\n' ' ' <"$work/screen-$name")ms"
   done
   rm -rf "$home"
 fi
@@ -168,7 +144,7 @@ if wants export; then
     for _ in $(seq "$runs"); do
       "$build/bench/player_bench" export "$video" 10000 70000 "$work/cut.$kind" >>"$work/export-$kind" 2>>"$work/log"
     done
-    ms=$(awk '$1 == "export_ms" { print $2 }' "$work/export-$kind" | median)
+    ms=$(value export_ms "$work/export-$kind" | median)
     length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/cut.$kind")
     codecs=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$work/cut.$kind" | tr '\n' ' ')
     echo "player selection export to ${kind^^}, 60 s of 1080p30: $ms ms (target < 1000 ms);" \

@@ -41,9 +41,7 @@ last_id=$(cat "$log.last")
 bytes=$(stat -c %s "$log")
 cat "$log" >/dev/null # in the page cache for both
 
-value() { awk -v k="$1" '$1 == k { print $2 }' "${@:2}"; }
-median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$here/../common.sh"
 wall_ms() { # command...: its wall time in ms
   local t0 t1
   t0=$(date +%s%N)

@@ -25,6 +25,7 @@ mkdir -p "$data"
 data=$(cd "$data" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true' EXIT
+source "$here/../common.sh"
 
 # The peers are Debian packages; installed here when missing.
 for peer in geeqie gthumb; do
@@ -38,15 +39,9 @@ for n in "$small" "$large"; do
   "$build/bench/codecs/codec_bench" photos "$n" 4000x3000 "$data/photos-$n"
 done
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+start_xvfb
 export NO_AT_BRIDGE=1
 
-value() { awk -v k="$1" '$1 == k { print $2 }' "${@:2}"; }
-median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # Each program gets a home of its own (settings, caches), so none finds
 # another's thumbnails or its usual settings.

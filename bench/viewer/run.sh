@@ -37,6 +37,7 @@ mkdir -p "$data"
 data=$(cd "$data" && pwd) # vipsthumbnail takes -o relative to each input file
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true' EXIT
+source "$(dirname "$0")/../common.sh"
 
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -67,33 +68,21 @@ if wants next || wants peers; then
     "$build/bench/codecs/codec_bench" photos 5 6000x4000 "$data/series"
   fi
   marked=$data/marked-24mp.jpg
-  [ -s "$marked" ] || "$bench" marked "$big" "$marked"
+  [ -s "$marked" ] || QT_QPA_PLATFORM=offscreen "$bench" marked "$big" "$marked"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  # -displayfd picks a free display, so other benchmarks' servers do not clash;
-  # -noreset keeps the server as it is between the programs timed on it.
-  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xpid=$!
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(cat "$work/display")
+  start_xvfb
   platform="Xvfb $DISPLAY"
 else
   platform=${QT_QPA_PLATFORM:-display $DISPLAY}
 fi
 echo "windows on: $platform"
 
-value() { # key file...: the key's value from each file, one per line
-  local key=$1
-  shift
-  awk -v k="$key" '$1 == k { print $2 }' "$@"
-}
-median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 maximum() { sort -n | tail -1; }
 hf_median_ms() { # json: median of the only command, in ms
   python3 -c "import json,sys; print(round(json.load(open(sys.argv[1]))['results'][0]['median']*1000, 1))" "$1"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # --- opening a 24 MP picture ---------------------------------------------------
 if wants open; then
@@ -127,32 +116,16 @@ fi
 
 # --- whole programs against qimgv -------------------------------------------------
 if wants peers; then
-  if ! command -v qimgv >/dev/null; then
-    sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
-    $sudo_cmd apt-get install -y --no-install-recommends qimgv >/dev/null
-  fi
+  command -v qimgv >/dev/null || install_packages qimgv
   home=$(mktemp -d)
-  # A first run makes Lumora's application folder; each timed run starts from
-  # a copy of it, so no run reopens the file the one before it showed.
-  mkdir -p "$home/lumora-first" "$home/qimgv"
-  LUMORA_HOME=$home/lumora-first LUMORA_EXIT_AFTER_SHOW=1 "$build/lumora" >/dev/null 2>&1 || true
-  peer_ms() { # name command...: median ms to the marker on the screen
-    local name=$1
-    shift
-    for i in $(seq "$runs"); do
-      rm -rf "$home/lumora" && cp -a "$home/lumora-first" "$home/lumora"
-      "$build/bench/screen_wait" 255 0 255 1500 30000 -- "$@" >>"$work/peer-$name" 2>>"$work/log" || true
-      sleep 0.3
-    done
-    median <"$work/peer-$name"
-  }
+  mkdir -p "$home/qimgv"
+  lumora_first_home "$home"
   cat "$marked" >/dev/null # in the page cache for all
-  qimgv_ms=$(peer_ms qimgv env HOME="$home/qimgv" qimgv "$marked")
-  lumora_ms=$(peer_ms lumora env LUMORA_HOME="$home/lumora" "$build/lumora" "$marked")
+  qimgv_ms=$(screen_ms qimgv env HOME="$home/qimgv" qimgv "$marked")
+  lumora_ms=$(screen_ms lumora env LUMORA_HOME="$home/lumora" "$build/lumora" "$marked")
   echo "viewer whole program, 24 MP JPEG to its first frame: lumora $lumora_ms ms, qimgv $qimgv_ms ms," \
     "ratio $(ratio "$lumora_ms" "$qimgv_ms") (target <= 0.70)"
-  echo "  each run: lumora $(tr '\n' ' ' <"$work/peer-lumora")ms; qimgv $(tr '\n' ' ' <"$work/peer-qimgv")ms"
+  echo "  each run: lumora $(tr '\n' ' ' <"$work/screen-lumora")ms; qimgv $(tr '\n' ' ' <"$work/screen-qimgv")ms"
   rm -rf "$home"
 fi
 
