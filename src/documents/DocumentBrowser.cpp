@@ -93,9 +93,10 @@ void DocumentBrowser::ensureWebView()
     QString error;
     if (const WebPaneEntry entry = webEngine(&error))
         m_web.reset(entry(webPaneAbi, this));
-    else if (error.isEmpty())
-        error = QStringLiteral("The web engine module belongs to another build of Lumora.");
     if (!m_web) {
+        // A module that refuses our pane's version found no fault in loading.
+        if (error.isEmpty())
+            error = QStringLiteral("The web engine module belongs to another build of Lumora.");
         // The window stays usable: its text view still shows the source.
         m_noEngine = new QLabel(error, this);
         m_noEngine->setObjectName(QStringLiteral("NoWebEngine"));
