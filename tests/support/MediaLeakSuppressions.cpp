@@ -8,6 +8,9 @@
 // - Qt adopts GStreamer's streaming threads the first time they call into
 //   it (QThread::currentThread) and keeps the record of a thread it did not
 //   start when that thread ends;
+// - GStreamer's Vulkan device provider (gstreamer1.0-plugins-bad, which
+//   many desktops and some peers' packages bring) keeps the error text it
+//   made when no Vulkan driver answers;
 // - SANE's test backend, the virtual scanner of the main window's scanner
 //   tests, loses the buffer of its own reader thread in feeder mode (the
 //   tests keep the library loaded, so its name is on the report).
@@ -24,5 +27,6 @@ extern "C" const char *__lsan_default_suppressions()
     return "leak:pa_context_new_with_proplist\n"
            "leak:_dl_init\n"
            "leak:QThread::currentThread\n"
-           "leak:libsane-test.so\n";
+           "leak:libsane-test.so\n"
+           "leak:gst_vulkan_error_to_g_error\n";
 }
